@@ -1,0 +1,65 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "loading/byte_buffer.h"
+#include "loading/encoding_detection.h"
+#include "table/field_list.h"
+#include "table/line_table.h"
+
+namespace tarnlow {
+
+class FileDropReceiver;
+
+// The one program-wide record of the open document. Every procedure reaches it
+// through document(); none takes it as an argument.
+//
+// NOTE: Two threads use it. The background load reads content_buffer and
+// line_separator, writes all_lines, and writes is_idle last; the window thread
+// reads all_lines only after it has seen is_idle == 1. Nothing else is shared.
+struct DocumentState {
+  DocumentState();
+  ~DocumentState();
+
+  std::atomic<int> is_idle{0};
+  std::string file_path;  // code-page-936 text
+  EncodingCode encoding_code = EncodingCode::undecided;
+  std::int64_t page_cursor = 0;
+  // Replaced by a fresh buffer at every load, so that the lines of the previous
+  // load (which share its old buffer) stay valid until they are replaced too.
+  std::shared_ptr<ByteBuffer> content_buffer;
+  std::atomic<std::int64_t> line_count{0};
+  std::int64_t content_length = 0;
+  std::int64_t crlf_count = 0;
+  std::string line_separator;
+  std::int64_t lone_lf_count = 0;
+  std::int64_t lone_cr_count = 0;
+  std::int64_t scan_position = 0;
+  std::string current_line;
+  FieldList current_fields;
+  std::int64_t total_pages = 0;
+  LineTable all_lines;
+  int filter_active = 0;
+  double filter_progress = 0.0;
+  std::unique_ptr<FileDropReceiver> drop_receiver;
+
+  // From the first step of a load sequence until it has started the background
+  // load or stopped; no second load may begin meanwhile.
+  bool load_sequence_running = false;
+  // Owned here so that closing the window can stop and join it before the
+  // document it reads is released.
+  std::thread background_load;
+  std::atomic<bool> stop_background_load{false};
+};
+
+DocumentState& document();
+
+// Creates the one record (start-up) and releases it (process end).
+void create_document_state();
+void release_document_state();
+
+}  // namespace tarnlow

@@ -1,0 +1,42 @@
+#include "app/program.h"
+
+#include "app/document_state.h"
+#include "loading/open_file.h"
+#include "ui/file_drop_receiver.h"
+#include "ui/window_operations.h"
+
+namespace tarnlow {
+
+int start_program(WindowToolkit& window_toolkit) {
+  install_toolkit(&window_toolkit);
+  create_document_state();
+  window_toolkit.create_main_window();
+  window_toolkit.run_message_loop();
+  stop_background_load();
+  release_document_state();
+  install_toolkit(nullptr);
+  return 0;
+}
+
+void on_main_window_created() {
+  DocumentState& doc = document();
+  doc.drop_receiver->register_window(window_handle(Control::主窗口), open_dropped_file);
+  doc.filter_active = 0;
+  doc.is_idle = 1;
+  doc.encoding_code = EncodingCode::undecided;
+}
+
+void on_main_window_closing() {
+  document().drop_receiver->unregister_window();
+  stop_background_load();
+}
+
+void stop_background_load() {
+  DocumentState& doc = document();
+  if (!doc.background_load.joinable()) return;
+  doc.stop_background_load = true;
+  doc.background_load.join();
+  doc.stop_background_load = false;
+}
+
+}  // namespace tarnlow

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "loading/byte_buffer.h"
+
+namespace tarnlow {
+
+// The three kinds of line end. A CR that is the last byte of the content is a
+// lone CR: nothing follows it.
+struct LineEndCounts {
+  std::int64_t crlf = 0;
+  std::int64_t lone_lf = 0;
+  std::int64_t lone_cr = 0;
+
+  std::int64_t total() const { return crlf + lone_lf + lone_cr; }
+  friend bool operator==(const LineEndCounts&, const LineEndCounts&) = default;
+};
+
+enum class LineEnd { crlf, lf, cr };
+
+inline constexpr double MAJORITY_RATIO = 0.5;
+
+// The number of LF bytes, plus one unless the bytes end with CR LF. This is the
+// raw count that the majority ratios divide by; an empty content counts 1.
+std::int64_t count_lines(std::string_view bytes);
+
+std::int64_t max_of_three(std::int64_t a, std::int64_t b, std::int64_t c);
+
+// Counts the line ends of a content that arrives in consecutive slices, so that a
+// file can be counted while it is read. A CR at the end of one slice is decided by
+// the first byte of the next.
+class LineEndCounter {
+ public:
+  void feed(std::string_view slice);
+  // The counts once every slice has been fed.
+  LineEndCounts finish() const;
+  std::int64_t lf_bytes() const { return lf_bytes_; }
+
+ private:
+  LineEndCounts counts_;
+  std::int64_t lf_bytes_ = 0;
+  bool pending_cr_ = false;
+};
+
+LineEndCounts count_line_ends(std::string_view bytes);
+
+// The majority rule: a kind wins when its count divided by the raw line count
+// exceeds one half by more than 1e-7, tested in the order CR LF, LF, CR; with no
+// majority the largest count wins, ties going to CR LF, then CR, then LF; LF when
+// there are no line ends at all.
+LineEnd choose_line_end(const LineEndCounts& counts, std::int64_t raw_line_count);
+
+std::string_view separator_of(LineEnd kind);
+
+// Rewrites every line end that `counts` describes (the counts of this very
+// content) into one line end of kind `target`, in place and in one linear pass.
+// No line is merged, split or lost. `between_slices` runs every few megabytes.
+[[nodiscard]] BufferStatus normalise_line_ends(ByteBuffer& content, LineEnd target, const LineEndCounts& counts,
+                                               const std::function<void()>& between_slices = {});
+
+// The exact number of lines of normalised content with `line_end_count` separators:
+// one more unless the content ends with a separator; an empty content has one line.
+std::int64_t exact_line_count(std::string_view normalised_content, std::int64_t line_end_count);
+
+}  // namespace tarnlow

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnlow {
+
+// The fields of one line, owned in a single reused block so that splitting
+// millions of lines allocates nothing once the block has grown.
+class FieldList {
+ public:
+  void clear();
+  std::int64_t size() const { return static_cast<std::int64_t>(spans_.size()); }
+  // Field k, counted from 1.
+  std::string_view field(std::int64_t k) const;
+  // All fields in order; valid until the list changes.
+  std::span<const std::string_view> views() const;
+
+  void append(std::string_view field);
+  // Starts a field that append_to_last extends; lets a splitter copy runs of bytes.
+  void start_field();
+  void append_to_last(std::string_view bytes);
+  // Puts a field in front of the others (the row number of a table row).
+  void prepend(std::string_view field);
+
+ private:
+  struct Span {
+    std::size_t offset;
+    std::size_t length;
+  };
+  std::string bytes_;
+  std::vector<Span> spans_;
+  mutable std::vector<std::string_view> views_;
+};
+
+}  // namespace tarnlow

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "loading/byte_buffer.h"
+
+namespace tarnlow {
+
+// The lines of one normalised content, kept as offsets into that content rather
+// than as copies. It shares ownership of the content, so a later load may replace
+// the document's buffer while these lines stay readable.
+class LineTable {
+ public:
+  LineTable() = default;
+  LineTable(std::shared_ptr<const ByteBuffer> content, std::vector<std::int64_t> line_starts,
+            std::int64_t end_of_last_line, std::int64_t separator_length);
+
+  std::int64_t size() const { return static_cast<std::int64_t>(line_starts_.size()); }
+  bool empty() const { return line_starts_.empty(); }
+  // Element k, counted from 1 (element 1 is the header line), without its separator.
+  std::string_view line(std::int64_t k) const;
+
+ private:
+  std::shared_ptr<const ByteBuffer> content_;
+  std::vector<std::int64_t> line_starts_;  // 0-based offsets into the content
+  std::int64_t end_of_last_line_ = 0;
+  std::int64_t separator_length_ = 0;
+};
+
+}  // namespace tarnlow

@@ -1,0 +1,193 @@
+#pragma once
+
+// The seam between the program's logic and a window toolkit. The logic calls only
+// the free functions below; a toolkit (Qt, or the in-memory one used by tests and
+// tarnlow-script) implements WindowToolkit. All texts are code-page-936 bytes.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <time.h>
+
+#include "ui/control.h"
+
+namespace tarnlow {
+
+enum class ProgressField { minimum, maximum, position };
+
+enum class MessageButtons { ok = 0, ok_cancel = 1 };
+enum class MessageResult { ok = 0, cancel = 1 };
+
+enum class TooltipShape { rectangle = 0, balloon = 1 };
+enum class TooltipPlacement { at_mouse = 0, centred = 1 };
+
+struct LocalDateTime {
+  int year = 1970;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+// What the platform delivers to a window that a message interceptor may claim.
+struct WindowMessage {
+  enum class Kind { files_dropped, other };
+  Kind kind = Kind::other;
+  std::span<const std::string> dropped_paths;  // code-page-936 texts, for files_dropped
+};
+
+enum class MessageDisposition { handled, pass_on };
+
+// Stands in front of a window's own message handling (see FileDropReceiver).
+class WindowMessageInterceptor {
+ public:
+  virtual MessageDisposition window_procedure(WindowHandle window, const WindowMessage& message) = 0;
+
+ protected:
+  ~WindowMessageInterceptor() = default;
+};
+
+class WindowToolkit {
+ public:
+  virtual ~WindowToolkit() = default;
+
+  // Builds the main window from the form and raises its created event.
+  virtual void create_main_window() = 0;
+  // Runs until the main window has been closed (its will-be-destroyed event raised).
+  virtual void run_message_loop() = 0;
+
+  virtual void set_caption(Control control, std::string_view text) = 0;
+  virtual std::string get_text(Control control) = 0;
+  virtual void set_enabled(Control control, bool enabled) = 0;
+  virtual void set_checked(Control control, bool checked) = 0;
+  virtual bool is_checked(Control control) = 0;
+  virtual void set_current_tab(int index) = 0;
+  virtual void set_progress(ProgressField field, int value) = 0;
+  virtual void set_timer_period(Control timer, int period_ms) = 0;
+  virtual void set_status_text(int part, std::string_view text) = 0;
+
+  virtual void list_clear_rows() = 0;
+  virtual std::int64_t list_row_count() = 0;
+  virtual int list_column_count() = 0;
+  virtual void list_delete_column(int column) = 0;
+  virtual std::string list_column_title(int column) = 0;
+  virtual int list_add_column(std::string_view title) = 0;
+  virtual void list_set_column_width(int column, int pixels) = 0;
+  virtual std::int64_t list_add_row() = 0;
+  // Appends a row and fills its first cells at once; the same as list_add_row
+  // followed by list_set_cell for each cell, without a call per cell.
+  virtual std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells) = 0;
+  virtual void list_set_cell(std::int64_t row, int column, std::string_view text) = 0;
+  virtual std::string list_get_cell(std::int64_t row, int column) = 0;
+
+  virtual void combo_clear(Control combo) = 0;
+  virtual void combo_add_item(Control combo, std::string_view text) = 0;
+  virtual int combo_selected_index(Control combo) = 0;
+  virtual void combo_select(Control combo, int index) = 0;
+  virtual std::string combo_item_text(Control combo, int index) = 0;
+
+  virtual MessageResult show_message(std::string_view text, MessageButtons buttons) = 0;
+  virtual std::string choose_open_file(std::string_view filter, std::string_view initial_folder) = 0;
+  virtual void add_tooltip(Control control, std::string_view text, TooltipShape shape,
+                           TooltipPlacement placement) = 0;
+
+  // Dispatches what is pending. Callers go through process_pending_events(), which
+  // calls this only on the window thread and only once a time slice has passed.
+  virtual void dispatch_pending_events() = 0;
+  virtual void delay_with_events(int milliseconds) = 0;
+  // Runs the procedure once on the window thread after the delay.
+  virtual void call_later(int milliseconds, std::function<void()> procedure) = 0;
+  // Runs the procedure on the window thread at its next dispatch; callable from any thread.
+  virtual void post_to_window_thread(std::function<void()> procedure) = 0;
+  virtual std::thread start_thread(std::function<void()> procedure) = 0;
+  virtual std::int64_t uptime_ms() = 0;
+  virtual LocalDateTime local_date_time() = 0;
+  virtual std::filesystem::path program_folder() = 0;
+  virtual WindowHandle window_handle(Control control) = 0;
+
+  // Platform hooks of the file drop receiver.
+  virtual void accept_dropped_files(WindowHandle window, bool accept) = 0;
+  // Installs the interceptor (nullptr removes it) and returns the one it replaces.
+  virtual WindowMessageInterceptor* set_message_interceptor(WindowHandle window,
+                                                            WindowMessageInterceptor* interceptor) = 0;
+};
+
+// Installs the toolkit the free functions below reach, and marks the calling thread
+// as the window thread. Passing nullptr uninstalls it.
+void install_toolkit(WindowToolkit* toolkit);
+WindowToolkit& toolkit();
+bool on_window_thread();
+
+void set_caption(Control control, std::string_view text);
+std::string get_text(Control control);
+// Safe from any thread: calls from another thread are queued to the window thread.
+void set_enabled(Control control, bool enabled);
+void set_checked(Control control, bool checked);
+bool is_checked(Control control);
+void set_current_tab(int index);
+void set_progress(ProgressField field, int value);
+void set_timer_period(Control timer, int period_ms);
+// Safe from any thread, like set_enabled.
+void set_status_text(int part, std::string_view text);
+
+void list_clear_rows();
+std::int64_t list_row_count();
+int list_column_count();
+void list_delete_column(int column);
+std::string list_column_title(int column);
+int list_add_column(std::string_view title);
+void list_set_column_width(int column, int pixels);
+std::int64_t list_add_row();
+std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells);
+void list_set_cell(std::int64_t row, int column, std::string_view text);
+std::string list_get_cell(std::int64_t row, int column);
+
+void combo_clear(Control combo);
+void combo_add_item(Control combo, std::string_view text);
+int combo_selected_index(Control combo);
+void combo_select(Control combo, int index);
+std::string combo_item_text(Control combo, int index);
+
+MessageResult show_message(std::string_view text, MessageButtons buttons = MessageButtons::ok);
+std::string choose_open_file(std::string_view filter, std::string_view initial_folder);
+void add_tooltip(Control control, std::string_view text, TooltipShape shape, TooltipPlacement placement);
+
+void delay_with_events(int milliseconds);
+void call_later(int milliseconds, std::function<void()> procedure);
+std::thread start_thread(std::function<void()> procedure);
+std::int64_t uptime_ms();
+LocalDateTime local_date_time();
+std::filesystem::path program_folder();
+WindowHandle window_handle(Control control);
+
+namespace detail {
+// Milliseconds of a coarse monotonic clock (a tick of a few ms): a few nanoseconds to read.
+inline std::int64_t coarse_clock_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return std::int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
+}
+extern thread_local bool is_window_thread;
+extern std::int64_t next_dispatch_ms;  // window thread only
+}  // namespace detail
+
+inline constexpr std::int64_t kDispatchSliceMs = 10;
+
+// Called between steps and inside every long loop. It dispatches at most once a
+// time slice, so when nothing is due it costs a thread check and a clock read; on
+// any thread but the window thread it does nothing.
+inline void process_pending_events() {
+  if (!detail::is_window_thread) return;
+  const std::int64_t now = detail::coarse_clock_ms();
+  if (now < detail::next_dispatch_ms) return;
+  detail::next_dispatch_ms = now + kDispatchSliceMs;
+  toolkit().dispatch_pending_events();
+}
+
+}  // namespace tarnlow
