@@ -28,6 +28,7 @@ class ByteBuffer {
   static constexpr std::int64_t kGrowthStep = 10240;
 
   ByteBuffer() = default;
+  // Stays empty when there is no memory for the bytes.
   explicit ByteBuffer(std::string_view bytes);
   ByteBuffer(const ByteBuffer&) = delete;
   ByteBuffer& operator=(const ByteBuffer&) = delete;
@@ -42,9 +43,11 @@ class ByteBuffer {
   char* data() { return data_; }
   const char* data() const { return data_; }
 
-  // Makes room for at least `capacity` bytes by the growth rule.
+  // Makes room for at least `capacity` bytes: 10240 bytes for a small request,
+  // otherwise the request plus 10240. The capacity never shrinks.
   [[nodiscard]] BufferStatus reserve(std::int64_t capacity);
-  // Sets the length, growing when needed; new bytes are unspecified.
+  // Sets the length, growing when needed; new bytes are unspecified. Shrinking
+  // always succeeds.
   [[nodiscard]] BufferStatus resize(std::int64_t length);
   [[nodiscard]] BufferStatus append(std::string_view bytes);
 
@@ -58,6 +61,9 @@ class ByteBuffer {
   BytePos find_from(std::string_view pattern, BytePos start = 1) const;
   // Position 0 reads the first byte. The position must lie within the content.
   std::uint8_t byte_at(BytePos position) const;
+
+  // An edit that starts beyond one past the last byte changes nothing. Bytes handed
+  // to an edit may be a view into this very buffer.
   [[nodiscard]] BufferStatus insert_at(BytePos position, std::string_view bytes);
   void remove_range(BytePos position, std::int64_t count);
   [[nodiscard]] BufferStatus replace_range(BytePos position, std::int64_t count, std::string_view bytes);
@@ -68,6 +74,7 @@ class ByteBuffer {
 
  private:
   void release();
+  [[nodiscard]] BufferStatus grow_to(std::int64_t new_capacity);
 
   char* data_ = nullptr;
   std::int64_t length_ = 0;

@@ -40,8 +40,12 @@ class LineEndCounter {
   std::int64_t lf_bytes() const { return lf_bytes_; }
 
  private:
-  LineEndCounts counts_;
+  // Every CR LF pair holds one of the CR and LF bytes, so the lone kinds follow
+  // from these three totals.
   std::int64_t lf_bytes_ = 0;
+  std::int64_t cr_bytes_ = 0;
+  std::int64_t crlf_pairs_ = 0;
+  // The last byte fed was a CR, so an LF first in the next slice completes a pair.
   bool pending_cr_ = false;
 };
 
