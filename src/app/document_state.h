@@ -47,6 +47,9 @@ struct DocumentState {
   double filter_progress = 0.0;
   std::unique_ptr<FileDropReceiver> drop_receiver;
 
+  // The encoding whose radio button the program last left checked (undecided:
+  // neither), so that a reload that is taken back can put the buttons back too.
+  EncodingCode forced_encoding = EncodingCode::undecided;
   // From the first step of a load sequence until it has started the background
   // load or stopped; no second load may begin meanwhile.
   bool load_sequence_running = false;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,12 @@ class LineTable {
   LineTable() = default;
   LineTable(std::shared_ptr<const ByteBuffer> content, std::vector<std::int64_t> line_starts,
             std::int64_t end_of_last_line, std::int64_t separator_length);
+
+  // Cuts the content at every occurrence of the separator; a separator at the very
+  // end starts no further line, and an empty content is one empty line. Gives up,
+  // returning nothing, as soon as `stop` is set.
+  static std::optional<LineTable> split(std::shared_ptr<const ByteBuffer> content, std::string_view separator,
+                                        const std::atomic<bool>& stop, std::int64_t expected_lines = 0);
 
   std::int64_t size() const { return static_cast<std::int64_t>(line_starts_.size()); }
   bool empty() const { return line_starts_.empty(); }

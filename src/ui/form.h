@@ -58,6 +58,10 @@ inline constexpr int kStatusBarHeight = 20;
 inline constexpr int kPageBoxGrey = 236;
 inline constexpr std::string_view kOperatorItems[] = {"包含", "=", ">", "<", "≥", "≤"};
 inline constexpr int kCreditTimerPeriodMs = 60000;
+inline constexpr int kCreditWebAddressDelayMs = 30000;
+// Status-bar part 1: the credit line from the start, alternating with the web address.
+inline constexpr std::string_view kCreditLine = "Tarnlow 大文件CSV查看器";
+inline constexpr std::string_view kWebAddress = "tarnlow.example.org";
 
 std::span<const ControlSpec> form_controls();
 const ControlSpec& spec_of(Control control);

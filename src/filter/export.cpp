@@ -1,0 +1,7 @@
+#include "filter/export.h"
+
+namespace tarnlow {
+
+void handle_export_click() {}
+
+}  // namespace tarnlow

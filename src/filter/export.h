@@ -1,0 +1,7 @@
+#pragma once
+
+namespace tarnlow {
+
+void handle_export_click();
+
+}  // namespace tarnlow

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace tarnlow {
+
+void handle_filter_click();
+void handle_progress_tick();
+
+}  // namespace tarnlow

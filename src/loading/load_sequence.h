@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+namespace tarnlow {
+
+inline constexpr std::int64_t LARGE_FILE_BYTES = 500000000;
+inline constexpr std::int64_t PREVIEW_BYTES = 500;
+
+enum class LoadOutcome {
+  cancelled,          // the user declined the size question
+  unreadable,         // the file could not be read; the user was told why
+  preview_shown,      // preview-only mode stopped after the preview
+  encoding_refused,   // a UTF-16 byte-order mark ended the load
+  background_started  // the first page is shown and the full load runs
+};
+
+// Loads the file named by file_path: size question, read, encoding, preview, and
+// in full mode the line ends, the first page, the totals, the field list and the
+// background load of all lines.
+LoadOutcome run_load_sequence();
+
+}  // namespace tarnlow

@@ -1,0 +1,104 @@
+#include "loading/open_file.h"
+
+#include "app/document_state.h"
+#include "loading/load_sequence.h"
+#include "loading/path_names.h"
+#include "loading/text_conversion.h"
+#include "ui/window_operations.h"
+
+namespace tarnlow {
+namespace {
+
+void check_radio_buttons(EncodingCode forced) {
+  set_checked(Control::单选框_utf8, forced == EncodingCode::utf8);
+  set_checked(Control::单选框_ansi, forced == EncodingCode::ansi);
+}
+
+// What an open changes before its load has read anything, so that an open the
+// user cancels, or one whose file cannot be read, can be taken back whole.
+struct OpenSnapshot {
+  std::string file_path;
+  std::string caption;
+  std::string page_label;
+  EncodingCode encoding_code;
+  EncodingCode forced_encoding;
+
+  static OpenSnapshot take() {
+    const DocumentState& doc = document();
+    return {doc.file_path, get_text(Control::主窗口), get_text(Control::标签_总页数), doc.encoding_code,
+            doc.forced_encoding};
+  }
+
+  void restore() const {
+    DocumentState& doc = document();
+    doc.file_path = file_path;
+    doc.encoding_code = encoding_code;
+    doc.forced_encoding = forced_encoding;
+    set_caption(Control::主窗口, caption);
+    set_caption(Control::标签_总页数, page_label);
+    check_radio_buttons(forced_encoding);
+  }
+};
+
+bool taken_back(LoadOutcome outcome) {
+  return outcome == LoadOutcome::cancelled || outcome == LoadOutcome::unreadable;
+}
+
+void force_rendering(EncodingCode forced) {
+  DocumentState& doc = document();
+  const OpenSnapshot before = OpenSnapshot::take();
+  if (refuse_open_while_busy() || doc.file_path.empty()) {
+    check_radio_buttons(before.forced_encoding);
+    return;
+  }
+  doc.encoding_code = forced;
+  if (taken_back(run_load_sequence())) {
+    before.restore();
+    return;
+  }
+  doc.forced_encoding = forced;
+}
+
+// Unchecks both radio buttons, resets the encoding, names the file in the caption
+// and loads it.
+LoadOutcome open_current_file() {
+  DocumentState& doc = document();
+  set_checked(Control::单选框_utf8, false);
+  set_checked(Control::单选框_ansi, false);
+  doc.forced_encoding = EncodingCode::undecided;
+  doc.encoding_code = EncodingCode::undecided;
+  set_caption(Control::主窗口, ansi_text("Tarnlow V2.3.1    当前文件：<") + name_from_path(doc.file_path) + ">");
+  return run_load_sequence();
+}
+
+}  // namespace
+
+bool refuse_open_while_busy() {
+  const DocumentState& doc = document();
+  if (doc.is_idle == 1 && !doc.load_sequence_running && doc.filter_active == 0) return false;
+  show_message(ansi_text("当前文件尚未加载完毕，不能连续打开新文件！\r\n如要立即打开新文件，可以关闭本程序后再尝试。"));
+  return true;
+}
+
+void open_with_dialog() {
+  if (refuse_open_while_busy()) return;
+  if (get_text(Control::编辑框_分隔符).empty()) {
+    show_message(ansi_text("请先指定分隔符"));
+    return;
+  }
+  const std::string path = choose_open_file(ansi_text("CSV或类似格式的TXT文件|*.csv;*.txt"), "d:\\");
+  // A cancelled dialog keeps the current file, so a radio button still reloads it.
+  if (path.empty()) return;
+  open_file_at(path);
+}
+
+void open_file_at(std::string_view path) {
+  const OpenSnapshot before = OpenSnapshot::take();
+  document().file_path = path;
+  if (taken_back(open_current_file())) before.restore();
+}
+
+void force_utf8_rendering() { force_rendering(EncodingCode::utf8); }
+void force_ansi_rendering() { force_rendering(EncodingCode::ansi); }
+
+}  // namespace tarnlow

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+namespace tarnlow {
+
+// The toolbar button and the (hidden) open button.
+void open_with_dialog();
+// Makes `path` the current file and opens it; a load that is cancelled or cannot
+// read the file leaves the program as it was before.
+void open_file_at(std::string_view path);
+
+// The two forced-encoding radio buttons: reload the current file as UTF-8 or ANSI.
+void force_utf8_rendering();
+void force_ansi_rendering();
+
+// Shows the not-finished message and answers true while a load sequence, the
+// background load or a filter runs: only one of them may use the document at a time.
+bool refuse_open_while_busy();
+
+}  // namespace tarnlow

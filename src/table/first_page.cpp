@@ -1,0 +1,58 @@
+#include "table/first_page.h"
+
+#include <algorithm>
+
+#include "app/document_state.h"
+#include "table/line_reader.h"
+#include "table/table_rows.h"
+#include "ui/window_operations.h"
+
+namespace tarnlow {
+namespace {
+
+constexpr int kIdColumnWidth = 37;
+
+// Narrow titles get a little more room than eight pixels a byte would give them.
+int column_width_for_title(std::size_t title_bytes) {
+  switch (title_bytes) {
+    case 1: return 20;
+    case 2: return 30;
+    case 3: return 40;
+    case 4: return 45;
+    default: return static_cast<int>(title_bytes) * 8;
+  }
+}
+
+void split_header() {
+  DocumentState& doc = document();
+  read_display_line(1);
+  split_fields(doc.current_line, doc.current_fields);
+}
+
+}  // namespace
+
+void build_columns() {
+  split_header();
+  list_set_column_width(list_add_column("[ID]"), kIdColumnWidth);
+  for (std::string_view title : document().current_fields.views()) {
+    list_set_column_width(list_add_column(title), column_width_for_title(title.size()));
+  }
+}
+
+void fill_first_page() {
+  const std::int64_t rows = std::min<std::int64_t>(PAGE_ROWS, document().line_count - 1);
+  for (std::int64_t k = 1; k <= rows; ++k) {
+    read_display_line(k + 1);
+    append_table_row(k);
+    process_pending_events();
+  }
+}
+
+void fill_field_list() {
+  combo_clear(Control::组合框_字段);
+  split_header();
+  for (std::string_view field : document().current_fields.views()) combo_add_item(Control::组合框_字段, field);
+  combo_select(Control::组合框_字段, 0);
+}
+
+}  // namespace tarnlow

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tarnlow {
+
+// The "[ID]" column and one column per header field, sized by the field's length.
+void build_columns();
+// Data rows 1 to 20 (fewer in a shorter file), read from the content being loaded.
+void fill_first_page();
+// The header's fields as the field list's items, the first one selected.
+void fill_field_list();
+
+}  // namespace tarnlow

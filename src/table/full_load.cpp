@@ -1,0 +1,49 @@
+#include "table/full_load.h"
+
+#include <cassert>
+
+#include "app/document_state.h"
+#include "app/number_text.h"
+#include "loading/text_conversion.h"
+#include "table/line_reader.h"
+#include "table/seven_buttons.h"
+#include "ui/window_operations.h"
+
+namespace tarnlow {
+
+void update_page_label() {
+  DocumentState& doc = document();
+  const std::int64_t rows = doc.line_count - 1;
+  const std::int64_t pages = rows / PAGE_ROWS + (rows % PAGE_ROWS != 0 ? 1 : 0);
+  set_caption(Control::标签_总页数, "/" + decimal_text(pages) + ansi_text("页,共") + grouped_decimal_text(rows) +
+                                        ansi_text("行(除标题行),以及") + decimal_text(list_column_count() - 1) +
+                                        ansi_text("个字段"));
+  doc.total_pages = pages;
+}
+
+void full_load() {
+  DocumentState& doc = document();
+  doc.is_idle = 0;
+  const std::int64_t started = uptime_ms();
+  std::optional<LineTable> lines =
+      LineTable::split(doc.content_buffer, doc.line_separator, doc.stop_background_load, doc.line_count);
+  // Stopped because the window is closing: the document is about to be released.
+  if (!lines) return;
+  const std::int64_t elapsed = uptime_ms() - started;
+  // The window thread takes the lines over, so that all_lines is only ever touched
+  // there; is_idle goes back to 1 only once they are in place.
+  auto finished = std::make_shared<LineTable>(std::move(*lines));
+  toolkit().post_to_window_thread([finished, elapsed] {
+    DocumentState& doc = document();
+    doc.all_lines = std::move(*finished);
+    // The line count was made exact when the line ends were normalised.
+    assert(doc.all_lines.size() == doc.line_count);
+    const std::int64_t rate = elapsed > 0 ? doc.line_count / elapsed * 1000 : 0;
+    set_status_text(0, ansi_text("全部数据加载完毕! [耗时 ") + decimal_text(elapsed / 1000) +
+                           ansi_text(" 秒 | 核心引擎载入效率 ") + grouped_decimal_text(rate) + ansi_text(" 行/秒]"));
+    set_seven_buttons_enabled(true);
+    doc.is_idle = 1;
+  });
+}
+
+}  // namespace tarnlow

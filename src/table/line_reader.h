@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "table/field_list.h"
+
+namespace tarnlow {
+
+inline constexpr std::int64_t PAGE_ROWS = 20;
+
+// Line n (the header is line 1) of the normalised content_buffer, cut by
+// line_separator: exactly the element n that the background load puts into
+// all_lines, up to its first NUL byte. Empty for n = 0 or past the last line.
+// Reading consecutive lines costs their length: the position of the last line
+// read is remembered until forget_line_positions().
+std::string_view read_line(std::int64_t n);
+// Called whenever content_buffer is replaced or rewritten.
+void forget_line_positions();
+
+// Cuts a code-page-936 line at every comma that no pair of double quotes protects,
+// and removes every double quote. Quotes and protected commas are only found at
+// character starts: a byte from 0x80 up and the byte after it are one character.
+void split_fields(std::string_view line, FieldList& fields);
+
+// The text up to the first NUL byte: lines hold bytes, texts end at NUL.
+std::string_view text_before_nul(std::string_view bytes);
+
+}  // namespace tarnlow

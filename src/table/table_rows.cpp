@@ -1,0 +1,34 @@
+#include "table/table_rows.h"
+
+#include "app/document_state.h"
+#include "app/number_text.h"
+#include "loading/text_conversion.h"
+#include "table/line_reader.h"
+#include "ui/window_operations.h"
+
+namespace tarnlow {
+
+void make_display_text(std::string_view line_bytes, std::string& text) {
+  text.clear();
+  if (document().encoding_code == EncodingCode::utf8) {
+    append_utf8_as_ansi(line_bytes, text);
+  } else {
+    text.assign(text_before_nul(line_bytes));
+  }
+}
+
+void read_display_line(std::int64_t n) { make_display_text(read_line(n), document().current_line); }
+
+void stored_display_line(std::int64_t k) {
+  DocumentState& doc = document();
+  make_display_text(doc.all_lines.line(k), doc.current_line);
+}
+
+void append_table_row(std::int64_t row_number) {
+  DocumentState& doc = document();
+  split_fields(doc.current_line, doc.current_fields);
+  doc.current_fields.prepend(decimal_text(row_number));
+  list_add_row_with_cells(doc.current_fields.views());
+}
+
+}  // namespace tarnlow

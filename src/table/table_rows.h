@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarnlow {
+
+// A line's bytes as display text: converted from UTF-8 when the document is
+// UTF-8, otherwise the text up to the first NUL byte.
+void make_display_text(std::string_view line_bytes, std::string& text);
+
+// Line n of the content being loaded, as display text, into current_line.
+void read_display_line(std::int64_t n);
+// Element k of all_lines, as display text, into current_line.
+void stored_display_line(std::int64_t k);
+
+// Splits current_line and appends it to the table as one row under the row number.
+void append_table_row(std::int64_t row_number);
+
+}  // namespace tarnlow

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnlow {
+
+// The rows and columns of the report-style table, held compactly enough for
+// millions of rows: each row is one block of bytes (a cell count, the cell
+// lengths, then the cells' texts) in a shared arena, found through one offset.
+// Both toolkits keep their table here, so what the headless dump shows and what
+// the Qt view shows come from the same store.
+class TableStore {
+ public:
+  static constexpr int kNewColumnWidth = 50;
+
+  int column_count() const { return static_cast<int>(columns_.size()); }
+  int add_column(std::string_view title);
+  // Later columns, and their cells, shift left.
+  void delete_column(int column);
+  const std::string& column_title(int column) const;
+  int column_width(int column) const;
+  void set_column_width(int column, int pixels);
+
+  std::int64_t row_count() const { return static_cast<std::int64_t>(row_offsets_.size()); }
+  void clear_rows();
+  // Appends a row holding the given cells; cells beyond the last column are not kept.
+  std::int64_t add_row(std::span<const std::string_view> cells = {});
+  // A cell of a column that does not exist is not kept.
+  void set_cell(std::int64_t row, int column, std::string_view text);
+  // Empty for a cell never set.
+  std::string_view cell(std::int64_t row, int column) const;
+
+ private:
+  struct Column {
+    std::string title;
+    int width = kNewColumnWidth;
+  };
+
+  std::vector<std::string_view> decode_row(std::int64_t row) const;
+  std::uint64_t encode_row(std::span<const std::string_view> cells);
+
+  std::vector<Column> columns_;
+  std::string arena_;
+  std::vector<std::uint64_t> row_offsets_;
+};
+
+}  // namespace tarnlow
