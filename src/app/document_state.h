@@ -18,9 +18,10 @@ class FileDropReceiver;
 // The one program-wide record of the open document. Every procedure reaches it
 // through document(); none takes it as an argument.
 //
-// NOTE: Two threads use it. The background load reads content_buffer and
-// line_separator, writes all_lines, and writes is_idle last; the window thread
-// reads all_lines only after it has seen is_idle == 1. Nothing else is shared.
+// NOTE: Two threads use it. While is_idle is 0 the background load reads
+// content_buffer, line_separator and line_count, and nothing else may change them;
+// it hands the lines it made back to the window thread, which alone writes
+// all_lines and then sets is_idle to 1.
 struct DocumentState {
   DocumentState();
   ~DocumentState();
@@ -47,6 +48,10 @@ struct DocumentState {
   double filter_progress = 0.0;
   std::unique_ptr<FileDropReceiver> drop_receiver;
 
+  // Counts the operations that replaced the table's rows. One that dispatches events
+  // while it fills the table stops as soon as another has taken the table over, so
+  // the table always holds exactly one page or one result.
+  std::uint64_t table_generation = 0;
   // The encoding whose radio button the program last left checked (undecided:
   // neither), so that a reload that is taken back can put the buttons back too.
   EncodingCode forced_encoding = EncodingCode::undecided;

@@ -1,8 +1,102 @@
 #include "filter/row_filter.h"
 
-namespace tarnlow {
+#include <cmath>
+#include <optional>
+#include <string>
 
-void handle_filter_click() {}
-void handle_progress_tick() {}
+#include "app/document_state.h"
+#include "app/number_text.h"
+#include "filter/filter_operators.h"
+#include "loading/text_conversion.h"
+#include "table/line_reader.h"
+#include "table/seven_buttons.h"
+#include "table/table_claim.h"
+#include "table/table_rows.h"
+#include "ui/window_operations.h"
+
+namespace tarnlow {
+namespace {
+
+constexpr int kProgressTimerMs = 1000;
+
+void return_to_idle() {
+  set_timer_period(Control::时钟, 0);
+  document().filter_active = 0;
+  set_caption(Control::按钮_筛选, ansi_text("筛选"));
+  set_seven_buttons_enabled(true);
+}
+
+// One pass over every data row of the loaded document. Lines with fewer fields
+// than the chosen one do not match.
+void filter_pass(const FieldTest& test, int field_index) {
+  DocumentState& doc = document();
+  // The loaded document is the one all_lines holds, also after a preview-only load.
+  const std::int64_t lines = doc.all_lines.size();
+  for (std::int64_t i = 1; i < lines; ++i) {
+    doc.filter_progress = static_cast<double>(i) / static_cast<double>(lines);
+    make_display_text(doc.all_lines.line(i + 1), doc.current_line);
+    split_fields(doc.current_line, doc.current_fields);
+    const std::int64_t field = field_index + 1;
+    if (field_index >= 0 && field <= doc.current_fields.size() && test.passes(doc.current_fields.field(field))) {
+      doc.current_fields.prepend(decimal_text(i));
+      list_add_row_with_cells(doc.current_fields.views());
+    }
+    process_pending_events();
+  }
+}
+
+std::string rate_text(std::int64_t rows, std::int64_t elapsed_ms) {
+  if (elapsed_ms <= 0 || rows <= 0) return "0";
+  return grouped_decimal_text(std::llround(static_cast<double>(rows) / static_cast<double>(elapsed_ms) * 1000.0));
+}
+
+}  // namespace
+
+void handle_filter_click() {
+  set_timer_period(Control::时钟, kProgressTimerMs);
+  set_caption(Control::编辑框_页码, {});
+  run_filter();
+}
+
+void run_filter() {
+  DocumentState& doc = document();
+  doc.filter_active = 1;
+  set_progress(ProgressField::maximum, 100);
+  set_progress(ProgressField::minimum, 0);
+  set_progress(ProgressField::position, 0);
+  set_seven_buttons_enabled(false);
+  set_caption(Control::按钮_筛选, ansi_text("筛选中..."));
+  set_status_text(0, ansi_text("正在搜索文档内容，请等待..."));
+  const std::int64_t started = uptime_ms();
+  claim_table();
+  list_clear_rows();
+  process_pending_events();
+
+  const int field_index = combo_selected_index(Control::组合框_字段);
+  const std::string value = get_text(Control::编辑框_值);
+  if (value.empty()) {
+    show_message(ansi_text("请填写筛选值"));
+    set_progress(ProgressField::position, 0);
+    return_to_idle();
+    return;
+  }
+  // The operator is read once: a selection changed while the pass runs must not
+  // start a second pass into the same result.
+  const std::optional<FilterOperator> op =
+      operator_named(combo_item_text(Control::组合框_运算符, combo_selected_index(Control::组合框_运算符)));
+  if (op) filter_pass(FieldTest(*op, value), field_index);
+
+  set_progress(ProgressField::position, 100);
+  return_to_idle();
+  const std::int64_t elapsed = uptime_ms() - started;
+  set_status_text(0, ansi_text("筛选完毕,共耗时 ") + decimal_text(elapsed / 1000) + ansi_text(" 秒 | 引擎搜索效率 ") +
+                         rate_text(doc.all_lines.size() - 1, elapsed) + ansi_text(" 项/秒"));
+  show_message(ansi_text("筛选结束,共找到 ") + decimal_text(list_row_count()) + ansi_text(" 个结果"));
+  set_progress(ProgressField::position, 0);
+}
+
+void handle_progress_tick() {
+  set_progress(ProgressField::position, static_cast<int>(document().filter_progress * 100));
+}
 
 }  // namespace tarnlow

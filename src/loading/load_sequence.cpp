@@ -16,6 +16,7 @@
 #include "table/full_load.h"
 #include "table/line_reader.h"
 #include "table/seven_buttons.h"
+#include "table/table_claim.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -96,6 +97,7 @@ void show_preview(const std::string& text) {
 }
 
 void empty_table() {
+  claim_table();
   list_clear_rows();
   for (int columns = list_column_count(); columns > 0; --columns) list_delete_column(0);
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "ui/window_operations.h"
+
+namespace tarnlow {
+
+// The export file's name for a moment: "2024年3月5日14时7分9秒 export.csv", the time
+// part shortened when it ends in zeros, as code-page-936 text.
+std::string export_file_name(const LocalDateTime& moment);
+
+// Appends one record: the values joined by commas, a value that holds a comma put
+// between double quotes (its own quotes stay as they are), then CR LF.
+class RecordWriter {
+ public:
+  explicit RecordWriter(std::string& out) : out_(out) {}
+  void value(std::string_view text);
+  void end_record();
+
+ private:
+  std::string& out_;
+  bool first_ = true;
+};
+
+// Writes the bytes as the file at `path`, replacing it only once every byte is
+// written: a failed write leaves any earlier file of that name as it was, and
+// leaves no partial file behind. False when the file could not be written.
+bool write_file_replacing(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace tarnlow

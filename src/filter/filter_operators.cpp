@@ -1,0 +1,62 @@
+#include "filter/filter_operators.h"
+
+#include <array>
+
+#include "filter/number_of_text.h"
+#include "loading/text_conversion.h"
+
+namespace tarnlow {
+namespace {
+
+constexpr double kTolerance = 0.0000001;
+
+}  // namespace
+
+std::optional<FilterOperator> operator_named(std::string_view text) {
+  struct Named {
+    std::string_view utf8;
+    FilterOperator op;
+  };
+  static constexpr std::array<Named, 6> kOperators{{{"=", FilterOperator::equals},
+                                                   {"包含", FilterOperator::contains},
+                                                   {"<", FilterOperator::less},
+                                                   {">", FilterOperator::greater},
+                                                   {"≤", FilterOperator::less_or_equal},
+                                                   {"≥", FilterOperator::greater_or_equal}}};
+  for (const Named& named : kOperators) {
+    if (ansi_text(named.utf8) == text) return named.op;
+  }
+  return std::nullopt;
+}
+
+bool contains_at_character(std::string_view text, std::string_view value) {
+  std::size_t character_start = 0;
+  for (std::size_t hit = text.find(value); hit != std::string_view::npos; hit = text.find(value, hit + 1)) {
+    while (character_start < hit) {
+      character_start += static_cast<unsigned char>(text[character_start]) >= 0x80 ? 2 : 1;
+    }
+    if (character_start == hit) return true;
+  }
+  return false;
+}
+
+FieldTest::FieldTest(FilterOperator op, std::string_view value)
+    : op_(op), value_(value), value_number_(number_of_text(value)) {}
+
+bool FieldTest::passes(std::string_view field) const {
+  switch (op_) {
+    case FilterOperator::equals: return field == value_;
+    case FilterOperator::contains: return contains_at_character(field, value_);
+    default: break;
+  }
+  const double difference = number_of_text(field) - value_number_;
+  switch (op_) {
+    case FilterOperator::less: return difference < -kTolerance;
+    case FilterOperator::greater: return difference > kTolerance;
+    case FilterOperator::less_or_equal: return difference <= kTolerance;
+    case FilterOperator::greater_or_equal: return difference >= -kTolerance;
+    default: return false;
+  }
+}
+
+}  // namespace tarnlow

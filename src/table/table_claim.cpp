@@ -1,0 +1,15 @@
+#include "table/table_claim.h"
+
+#include "app/document_state.h"
+#include "ui/window_operations.h"
+
+namespace tarnlow {
+
+std::uint64_t claim_table() { return ++document().table_generation; }
+
+bool dispatch_and_keep_table(std::uint64_t claim) {
+  process_pending_events();
+  return document().table_generation == claim;
+}
+
+}  // namespace tarnlow
