@@ -111,9 +111,19 @@ class PreviousLineEnd {
   }
 
  private:
+  // Searches a window at a time, nearest first. AddressSanitizer checks the whole
+  // range handed to memrchr, not just the part read, which on the whole prefix
+  // would make a pass over large content quadratic under test.
   std::size_t search(char byte, std::size_t end) const {
-    const void* hit = end > 0 ? memrchr(bytes_, byte, end) : nullptr;
-    return hit == nullptr ? kNone : static_cast<std::size_t>(static_cast<const char*>(hit) - bytes_);
+    constexpr std::size_t kWindow = 4096;
+    while (end > 0) {
+      const std::size_t start = end > kWindow ? end - kWindow : 0;
+      if (const void* hit = memrchr(bytes_ + start, byte, end - start)) {
+        return static_cast<std::size_t>(static_cast<const char*>(hit) - bytes_);
+      }
+      end = start;
+    }
+    return kNone;
   }
 
   const char* bytes_;
