@@ -103,7 +103,10 @@ void HeadlessToolkit::set_timer_period(Control timer_control, int period_ms) {
   t.next_due_ms = clock_() + t.period_ms;
 }
 
-void HeadlessToolkit::set_status_text(int part, std::string_view text) { status_[part] = text; }
+void HeadlessToolkit::set_status_text(int part, std::string_view text) {
+  status_[part] = text;
+  if (part == 0) status_log_.emplace_back(text);
+}
 
 void HeadlessToolkit::list_clear_rows() { table_.clear_rows(); }
 std::int64_t HeadlessToolkit::list_row_count() { return table_.row_count(); }
@@ -379,6 +382,8 @@ bool HeadlessToolkit::wait_for_threads(std::chrono::milliseconds timeout) {
 std::vector<HeadlessToolkit::MessageRecord> HeadlessToolkit::take_messages() { return std::exchange(messages_, {}); }
 
 std::vector<HeadlessToolkit::TooltipRecord> HeadlessToolkit::take_tooltips() { return std::exchange(tooltips_, {}); }
+
+std::vector<std::string> HeadlessToolkit::take_status_log() { return std::exchange(status_log_, {}); }
 
 std::int64_t HeadlessToolkit::take_longest_dispatch_gap_ms() {
   record_dispatch();

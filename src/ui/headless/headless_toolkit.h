@@ -126,6 +126,8 @@ class HeadlessToolkit final : public WindowToolkit {
   int timer_period(Control timer) const;
   std::vector<MessageRecord> take_messages();
   std::vector<TooltipRecord> take_tooltips();
+  // Every text status-bar part 0 was given since the previous call, oldest first.
+  std::vector<std::string> take_status_log();
   // The longest time the window thread went without dispatching events since the
   // previous call. User actions count as dispatches: the user waits between them.
   std::int64_t take_longest_dispatch_gap_ms();
@@ -171,6 +173,7 @@ class HeadlessToolkit final : public WindowToolkit {
   std::deque<MessageResult> message_answers_;
   std::deque<std::optional<std::string>> dialog_answers_;
   std::vector<TooltipRecord> tooltips_;
+  std::vector<std::string> status_log_;
   std::optional<LocalDateTime> fixed_date_time_;
 
   bool accepts_drops_ = false;

@@ -93,6 +93,8 @@ Json dump_state(HeadlessToolkit& window, DumpDetail detail) {
                         {"buttons", static_cast<int>(message.buttons)},
                         {"answer", static_cast<int>(message.answer)}});
   }
+  Json status_log = Json::array();
+  for (const std::string& text : window.take_status_log()) status_log.push_back(utf8(text));
   Json tooltips = Json::array();
   for (const auto& tooltip : window.take_tooltips()) {
     tooltips.push_back({{"control", std::string(spec_of(tooltip.control).name)}, {"text", utf8(tooltip.text)}});
@@ -105,6 +107,7 @@ Json dump_state(HeadlessToolkit& window, DumpDetail detail) {
             {"组合框_运算符", combo_json(window.combo(Control::组合框_运算符))}}},
           {"tab", window.current_tab()},
           {"status", {utf8(window.status_text(0)), utf8(window.status_text(1))}},
+          {"status_log", std::move(status_log)},
           {"progress",
            {{"min", window.progress(ProgressField::minimum)},
             {"max", window.progress(ProgressField::maximum)},

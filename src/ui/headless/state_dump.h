@@ -9,7 +9,7 @@ class HeadlessToolkit;
 enum class DumpDetail { full, summary };
 
 // The window's state and the document's flags, texts in UTF-8. Takes the
-// messages and tooltips shown since the previous dump.
+// messages, tooltips and part-0 status texts shown since the previous dump.
 nlohmann::ordered_json dump_state(HeadlessToolkit& window, DumpDetail detail);
 
 }  // namespace tarnlow

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ui/headless/script_driver.h"
+
+namespace tarnlow::testing {
+
+using Json = nlohmann::json;
+
+// A tarnlow-script session built line by line, run in this process.
+class Script {
+ public:
+  // One action: its name and its arguments, written as one JSON line.
+  template <typename... Arguments>
+  Script& operator()(std::string_view action, Arguments&&... arguments) {
+    lines_.push_back(Json::array({std::string(action), Json(std::forward<Arguments>(arguments))...}).dump());
+    return *this;
+  }
+  Script& raw(std::string line) {
+    lines_.push_back(std::move(line));
+    return *this;
+  }
+  // Opens the file through the toolbar's dialog and waits for the background load.
+  Script& open(const std::filesystem::path& path);
+
+  struct Result {
+    ScriptStatus status;
+    std::vector<Json> dumps;
+    std::string errors;
+  };
+  Result run(const std::filesystem::path& program_folder = std::filesystem::temp_directory_path()) const;
+
+ private:
+  std::vector<std::string> lines_;
+};
+
+// A folder of its own under the system's temporary folder, removed with everything
+// in it when the test ends.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path write(std::string_view name, std::string_view bytes) const;
+
+ private:
+  std::filesystem::path path_;
+};
+
+std::filesystem::path fixture(std::string_view name);
+std::string read_bytes(const std::filesystem::path& path);
+
+// The texts of the table's rows in a dump.
+std::vector<std::vector<std::string>> table_rows(const Json& dump);
+// The [ID] column of the table's rows in a dump.
+std::vector<std::string> row_numbers(const Json& dump);
+// The texts of the messages in a dump.
+std::vector<std::string> message_texts(const Json& dump);
+// Whether the seven buttons of filter, paging, export and Go are all enabled (true),
+// all disabled (false); fails the test when they disagree.
+bool seven_buttons_enabled(const Json& dump);
+
+}  // namespace tarnlow::testing
