@@ -25,7 +25,9 @@ int continuations_after(std::uint8_t lead) {
 
 // Plain ASCII text and the line ends: the characters that show a UTF-16 sample
 // really is text rather than pairs of 8-bit bytes.
-bool is_ascii_anchor(std::uint16_t unit) { return unit == '\t' || unit == '\n' || unit == '\r' || (unit >= 0x20 && unit <= 0x7E); }
+bool is_ascii_anchor(std::uint16_t unit) {
+  return unit == '\t' || unit == '\n' || unit == '\r' || (unit >= 0x20 && unit <= 0x7E);
+}
 
 bool is_latin1_letter_or_sign(std::uint16_t unit) { return unit >= 0xA0 && unit <= 0xFF; }
 

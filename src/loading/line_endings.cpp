@@ -205,12 +205,14 @@ BufferStatus widen_line_ends_to_crlf(ByteBuffer& content, std::int64_t lone_line
 std::int64_t count_lines(std::string_view bytes) {
   LineEndCounter counter;
   counter.feed(bytes);
-  return counter.lf_bytes() + (bytes.ends_with("\r\n") ? 0 : 1);
+  return counter.raw_line_count();
 }
 
 std::int64_t max_of_three(std::int64_t a, std::int64_t b, std::int64_t c) { return std::max({a, b, c}); }
 
 void LineEndCounter::feed(std::string_view slice) {
+  if (slice.empty()) return;
+  const bool cr_before_slice = pending_cr_;
   std::size_t offset = 0;
 #if defined(__SSE2__)
   const BlockTally tally = tally_blocks(slice.data(), slice.size(), pending_cr_);
@@ -230,6 +232,8 @@ void LineEndCounter::feed(std::string_view slice) {
     }
     pending_cr_ = byte == kCr;
   }
+  const bool cr_before_last = slice.size() >= 2 ? slice[slice.size() - 2] == kCr : cr_before_slice;
+  ends_with_crlf_ = slice.back() == kLf && cr_before_last;
 }
 
 LineEndCounts LineEndCounter::finish() const {

@@ -38,6 +38,8 @@ class LineEndCounter {
   // The counts once every slice has been fed.
   LineEndCounts finish() const;
   std::int64_t lf_bytes() const { return lf_bytes_; }
+  // count_lines of everything fed so far, without a second pass over it.
+  std::int64_t raw_line_count() const { return lf_bytes_ + (ends_with_crlf_ ? 0 : 1); }
 
  private:
   // Every CR LF pair holds one of the CR and LF bytes, so the lone kinds follow
@@ -47,6 +49,7 @@ class LineEndCounter {
   std::int64_t crlf_pairs_ = 0;
   // The last byte fed was a CR, so an LF first in the next slice completes a pair.
   bool pending_cr_ = false;
+  bool ends_with_crlf_ = false;
 };
 
 LineEndCounts count_line_ends(std::string_view bytes);

@@ -299,7 +299,8 @@ class LoadFileTest : public ::testing::Test {
   }
 
   static void append_to_file(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::app).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream file(path, std::ios::binary | std::ios::app);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   }
 
   std::filesystem::path directory_;

@@ -76,6 +76,12 @@ std::string random_line_content(std::mt19937& generator, std::size_t size) {
   return bytes;
 }
 
+std::string repeated(std::string_view bytes, int times) {
+  std::string result;
+  for (int i = 0; i < times; ++i) result += bytes;
+  return result;
+}
+
 std::string normalised(std::string_view raw, LineEnd target) {
   ByteBuffer content(raw);
   EXPECT_EQ(normalise_line_ends(content, target, count_line_ends(raw)), BufferStatus::ok);
@@ -214,7 +220,9 @@ TEST(LineEndingsTest, CounterAgreesWithAByteLoopWhateverTheSlices) {
         offset += length;
       }
       EXPECT_EQ(counter.finish(), count_byte_by_byte(bytes));
-      EXPECT_EQ(counter.lf_bytes(), std::count(bytes.begin(), bytes.end(), '\n'));
+      const std::int64_t lf_bytes = std::count(bytes.begin(), bytes.end(), '\n');
+      EXPECT_EQ(counter.lf_bytes(), lf_bytes);
+      EXPECT_EQ(counter.raw_line_count(), lf_bytes + (bytes.ends_with("\r\n") ? 0 : 1));
       EXPECT_EQ(count_line_ends(bytes), count_byte_by_byte(bytes));
     }
   }
@@ -225,27 +233,26 @@ TEST(LineEndingsTest, CounterDecidesACrAtTheEndOfASliceByTheNextSlice) {
     const char* name;
     std::vector<std::string> slices;
     LineEndCounts expected;
+    std::int64_t expected_raw_line_count;
   };
   const Case cases[] = {
-      {"pair across slices", {"a\r", "\nb"}, {1, 0, 0}},
-      {"pair across a whole block", {std::string(31, 'a') + "\r", "\n" + std::string(31, 'a')}, {1, 0, 0}},
-      {"CR before a letter", {"a\r", "b"}, {0, 0, 1}},
-      {"CR last of all", {"a\r\n", "b\r"}, {1, 0, 1}},
-      {"empty slice between", {"a\r", "", "\n"}, {1, 0, 0}},
+      {"pair across slices", {"a\r", "\nb"}, {1, 0, 0}, 2},
+      {"pair across a whole block", {std::string(31, 'a') + "\r", "\n" + std::string(31, 'a')}, {1, 0, 0}, 2},
+      {"CR before a letter", {"a\r", "b"}, {0, 0, 1}, 1},
+      {"CR last of all", {"a\r\n", "b\r"}, {1, 0, 1}, 2},
+      {"empty slice between", {"a\r", "", "\n"}, {1, 0, 0}, 1},
+      {"final pair split, then an empty slice", {"a\r", "\n", ""}, {1, 0, 0}, 1},
+      {"lone LF last", {"a\r\n", "\n"}, {1, 1, 0}, 3},
       // Each lane of the fast scan counts in 8 bits; runs this long would wrap it.
-      {"long run of LFs", {std::string(255 * 16 * 3, '\n')}, {0, 255 * 16 * 3, 0}},
-      {"long run of pairs", {[] {
-                               std::string pairs;
-                               for (int i = 0; i < 255 * 16; ++i) pairs += "\r\n";
-                               return pairs;
-                             }()},
-       {255 * 16, 0, 0}},
+      {"long run of LFs", {std::string(255 * 16 * 3, '\n')}, {0, 255 * 16 * 3, 0}, 255 * 16 * 3 + 1},
+      {"long run of pairs", {repeated("\r\n", 255 * 16)}, {255 * 16, 0, 0}, 255 * 16},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LineEndCounter counter;
     for (const std::string& slice : c.slices) counter.feed(slice);
     EXPECT_EQ(counter.finish(), c.expected);
+    EXPECT_EQ(counter.raw_line_count(), c.expected_raw_line_count);
   }
 }
 
