@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "filter/export_file.h"
+#include "loading/text_conversion.h"
+#include "script_harness.h"
+
+namespace tarnlow::testing {
+namespace {
+
+const std::string kSuccess = "导出成功！请查看本程序所在文件夹下的<XXXexport.csv>";
+
+// Header 城市,备注 and three rows in code page 936: a value with a comma, one with
+// quotes but no comma, one with both, and an empty last value. The quotes that
+// protect commas in the source are removed by the split, then put back by the export.
+const std::string kGbkSource =
+    "\xb3\xc7\xca\xd0,\xb1\xb8\xd7\xa2\r\n"        // 城市,备注
+    "\xb1\xb1\xbe\xa9,\"a,b\"\r\n"                  // 北京,"a,b"
+    "x,say \"\"hi\"\"\r\n"                          // x,say ""hi""
+    "y,\r\n";                                       // y,
+
+TEST(Export, WritesWhatTheTableShowsInTheSourceEncoding) {
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string expected;
+  };
+  const std::string expected_text =
+      "[ID],城市,备注\r\n"
+      "1,北京,\"a,b\"\r\n"
+      "2,x,say hi\r\n"
+      "3,y,\r\n";
+  const Case cases[] = {
+      {"code page 936", kGbkSource, utf8_to_ansi(expected_text)},
+      {"UTF-8 with mark", "\xef\xbb\xbf" + ansi_to_utf8(kGbkSource), expected_text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder program;
+    TemporaryFolder data;
+    const auto result = Script()
+                            .open(data.write("s.csv", c.source))("clock", "2024-03-05T14:07:09")(
+                                "click", "按钮_导出")("dump", "summary")
+                            .run(program.path());
+    EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(result.dumps.at(0)["controls"]["按钮_导出"]["text"], "导出筛选结果");
+    EXPECT_EQ(read_bytes(program.path() / "2024年3月5日14时7分9秒 export.csv"), c.expected);
+    // Nothing else is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.path()), {}), 1);
+  }
+}
+
+TEST(Export, QuotesOnlyValuesWithACommaAndKeepTheirQuotes) {
+  std::string out;
+  RecordWriter record(out);
+  for (const char* value : {"plain", "a,b", "say \"hi\"", "\"x\",y", ""}) record.value(value);
+  record.end_record();
+  EXPECT_EQ(out, "plain,\"a,b\",say \"hi\",\"\"x\",y\",\r\n");
+}
+
+TEST(Export, FileNameFollowsTheMoment) {
+  struct Case {
+    LocalDateTime moment;
+    const char* name;
+  };
+  const Case cases[] = {
+      {{2024, 3, 5, 14, 7, 9}, "2024年3月5日14时7分9秒 export.csv"},
+      {{2024, 3, 5, 9, 30, 0}, "2024年3月5日9时30分 export.csv"},
+      {{2024, 3, 5, 15, 0, 0}, "2024年3月5日15时 export.csv"},
+      {{2024, 3, 5, 0, 0, 0}, "2024年3月5日 export.csv"},
+      {{2024, 12, 31, 0, 0, 1}, "2024年12月31日0时0分1秒 export.csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ansi_to_utf8(export_file_name(c.moment)), c.name);
+  }
+}
+
+TEST(Export, AfterAFilterTheResultIsWrittenAndWithoutOneThePage) {
+  TemporaryFolder program;
+  TemporaryFolder data;
+  std::string content = "n\r\n";
+  for (int i = 1; i <= 45; ++i) content += std::to_string(i) + "\r\n";
+  const auto path = data.write("n.csv", content);
+  Script()
+      .open(path)("clock", "2024-03-05T10:00:00")("click", "按钮_后页")("click", "按钮_导出")(
+          "clock", "2024-03-05T11:00:00")("select", "组合框_运算符", 1)("type", "编辑框_值", "17")(
+          "click", "按钮_筛选")("click", "按钮_导出")
+      .run(program.path());
+  std::string page = "[ID],n\r\n";
+  for (int i = 21; i <= 40; ++i) page += std::to_string(i) + "," + std::to_string(i) + "\r\n";
+  EXPECT_EQ(ansi_to_utf8(read_bytes(program.path() / "2024年3月5日10时 export.csv")), page);
+  EXPECT_EQ(read_bytes(program.path() / "2024年3月5日11时 export.csv"), utf8_to_ansi("[ID],n\r\n17,17\r\n"));
+}
+
+TEST(Export, EmptyTableGivesOneEmptyRecord) {
+  TemporaryFolder program;
+  const auto result = Script()("clock", "2024-01-02T03:04:05")("click", "按钮_导出")("dump").run(program.path());
+  EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{kSuccess});
+  EXPECT_EQ(read_bytes(program.path() / "2024年1月2日3时4分5秒 export.csv"), "\r\n");
+}
+
+TEST(Export, SecondExportInTheSameSecondReplacesTheFirst) {
+  TemporaryFolder program;
+  TemporaryFolder data;
+  const auto path = data.write("d.csv", "a\r\n1\r\n2\r\n");
+  Script()
+      .open(path)("clock", "2024-03-05T14:07:09")("click", "按钮_导出")("type", "编辑框_值", "2")(
+          "select", "组合框_运算符", 1)("click", "按钮_筛选")("click", "按钮_导出")
+      .run(program.path());
+  EXPECT_EQ(read_bytes(program.path() / "2024年3月5日14时7分9秒 export.csv"), "[ID],a\r\n2,2\r\n");
+}
+
+TEST(Export, FailedWriteIsReportedAndTouchesNothing) {
+  TemporaryFolder data;
+  const auto path = data.write("d.csv", "a\r\n1\r\n");
+  struct Case {
+    const char* name;
+    std::filesystem::path program_folder;
+  };
+  const Case cases[] = {
+      {"missing folder", data.path() / "missing"},
+      {"a file in place of the folder", path},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dump = Script().open(path)("click", "按钮_导出")("dump", "summary").run(c.program_folder).dumps.at(0);
+    EXPECT_EQ(message_texts(dump), std::vector<std::string>{"导出文件写出失败！"});
+    EXPECT_EQ(dump["controls"]["按钮_导出"]["text"], "导出筛选结果");
+  }
+  EXPECT_EQ(read_bytes(path), "a\r\n1\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), {}), 1);
+}
+
+TEST(Export, ReadOnlyFolderIsReported) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  TemporaryFolder program;
+  TemporaryFolder data;
+  std::filesystem::permissions(program.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const auto dump = Script().open(data.write("d.csv", "a\r\n1\r\n"))("click", "按钮_导出")("dump", "summary")
+                        .run(program.path()).dumps.at(0);
+  EXPECT_EQ(message_texts(dump), std::vector<std::string>{"导出文件写出失败！"});
+}
+
+}  // namespace
+}  // namespace tarnlow::testing

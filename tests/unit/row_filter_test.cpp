@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "filter/number_of_text.h"
+#include "loading/text_conversion.h"
+#include "script_harness.h"
+
+namespace tarnlow::testing {
+namespace {
+
+enum Operator { contains = 0, equals = 1, greater = 2, less = 3, at_least = 4, at_most = 5 };
+
+// Filters a one-field file of the given values (header "v") and answers the row
+// numbers that matched.
+std::vector<std::string> filter_values(const std::vector<std::string>& values, Operator op, const std::string& value) {
+  TemporaryFolder folder;
+  std::string content = "v\r\n";
+  for (const std::string& v : values) content += v + "\r\n";
+  const auto path = folder.write("values.csv", content);
+  const auto result =
+      Script().open(path)("select", "组合框_运算符", static_cast<int>(op))("type", "编辑框_值", value)(
+          "click", "按钮_筛选")("dump").run();
+  return row_numbers(result.dumps.at(0));
+}
+
+TEST(RowFilter, OperatorsOnATableOfCases) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> fields;
+    Operator op;
+    std::string value;
+    std::vector<std::string> matching_rows;
+  };
+  const Case cases[] = {
+      {"= compares bytes", {"5", "5.0", "05", " 5", "5"}, equals, "5", {"1", "5"}},
+      {"= is case-sensitive", {"abc", "ABC"}, equals, "abc", {"1"}},
+      {"> keeps the tolerance", {"4.00000005", "4.0000002", "4"}, greater, "4", {"2"}},
+      {">= and <= inside the tolerance", {"5"}, at_least, "5.00000005", {"1"}},
+      {"<= inside the tolerance", {"5"}, at_most, "5.00000005", {"1"}},
+      {"< outside the tolerance only", {"5"}, less, "5.00000005", {}},
+      {"> outside the tolerance only", {"5"}, greater, "5.00000005", {}},
+      {"texts without a number count 0", {"abc", "0", "", "2"}, less, "1", {"1", "2", "3"}},
+      {"leading blanks and signs", {"  -3", "+7", "1e2", "1e", ".5"}, greater, "0.4", {"2", "3", "4", "5"}},
+      // Full-width "１２" (A3B1 A3B2) and an ideographic space (A1A1) before it read as " 12".
+      {"full-width digits", {"\xa1\xa1\xa3\xb1\xa3\xb2", "11"}, greater, "11.5", {"1"}},
+      {"contains is case-sensitive", {"A", "a", "bab"}, contains, "a", {"2", "3"}},
+      // 中 is D6 D0 and 兄 is D0 D6: "\xd0" only occurs as the second byte of 中, then
+      // as the first byte of 兄.
+      {"contains skips second bytes", {"\xd6\xd0", "\xd0\xd6"}, contains, "\xd0\xd6", {"2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string value = ansi_to_utf8(c.value);
+    std::vector<std::string> fields;
+    for (const std::string& field : c.fields) fields.push_back(ansi_to_utf8(field));
+    EXPECT_EQ(filter_values(fields, c.op, value), c.matching_rows);
+  }
+}
+
+TEST(RowFilter, NumberOfTextIsIndependentOfTheLocale) {
+  struct Case {
+    const char* text;
+    double number;
+  };
+  const Case cases[] = {{"3.5", 3.5},   {"3,5", 3},    {"-2.5e1x", -25},       {"1e+2", 100}, {"1e-", 1},
+                        {".", 0},       {"-", 0},      {"\t 7", 7},            {"abc", 0},    {"", 0},
+                        {"1e999", HUGE_VAL}, {"1e-999", 0}, {"\xa3\xad\xa3\xb1", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(number_of_text(c.text), c.number);
+  }
+}
+
+TEST(RowFilter, ResultKeepsRowNumbersReportsAndRestoresTheButtons) {
+  TemporaryFolder folder;
+  std::string content = "id,city\r\n";
+  for (int i = 1; i <= 50; ++i) content += std::to_string(i) + "," + (i == 3 || i == 17 || i == 42 ? "x" : "y") + "\r\n";
+  const auto path = folder.write("c.csv", content);
+  const auto result = Script().open(path)("dump", "summary")("select", "组合框_运算符", 1)(
+                          "select", "组合框_字段", 1)("type", "编辑框_值", "x")("click", "按钮_筛选")("dump").run();
+  const Json& dump = result.dumps.at(1);
+  EXPECT_EQ(row_numbers(dump), (std::vector<std::string>{"3", "17", "42"}));
+  EXPECT_EQ(table_rows(dump)[1], (std::vector<std::string>{"17", "17", "x"}));
+  EXPECT_EQ(message_texts(dump), std::vector<std::string>{"筛选结束,共找到 3 个结果"});
+  EXPECT_EQ(dump["status_log"], Json::array({"正在搜索文档内容，请等待...", "筛选完毕,共耗时 0 秒 | 引擎搜索效率 0 项/秒"}));
+  EXPECT_EQ(dump["controls"]["按钮_筛选"]["text"], "筛选");
+  EXPECT_TRUE(seven_buttons_enabled(dump));
+  EXPECT_EQ(dump["timers"]["时钟"], 0);
+  EXPECT_EQ(dump["progress"]["pos"], 0);
+  EXPECT_EQ(dump["state"]["filter_active"], 0);
+  EXPECT_EQ(dump["controls"]["编辑框_页码"]["text"], "");
+}
+
+TEST(RowFilter, EmptyValueIsReportedAndTheFilterEnds) {
+  TemporaryFolder folder;
+  const auto path = folder.write("e.csv", "a\r\n1\r\n");
+  const auto dump = Script().open(path)("click", "按钮_筛选")("dump").run().dumps.at(0);
+  EXPECT_EQ(message_texts(dump), std::vector<std::string>{"请填写筛选值"});
+  EXPECT_EQ(dump["table"]["row_count"], 0);
+  EXPECT_EQ(dump["controls"]["按钮_筛选"]["text"], "筛选");
+  EXPECT_TRUE(seven_buttons_enabled(dump));
+  EXPECT_EQ(dump["status"][0], "正在搜索文档内容，请等待...");
+  EXPECT_EQ(dump["timers"]["时钟"], 0);
+}
+
+TEST(RowFilter, ShortLinesDoNotMatchAndTheFilterGoesOn) {
+  TemporaryFolder folder;
+  const auto path = folder.write("s.csv", "a,b,c\r\n1,2,x\r\n\r\n3\r\n4,5,x\r\n6,7,\r\n");
+  const auto dump = Script().open(path)("select", "组合框_运算符", 1)("select", "组合框_字段", 2)(
+                        "type", "编辑框_值", "x")("click", "按钮_筛选")("dump").run().dumps.at(0);
+  EXPECT_EQ(row_numbers(dump), (std::vector<std::string>{"1", "4"}));
+}
+
+TEST(RowFilter, WithoutAFileTheResultIsEmptyAndTheRateZero) {
+  const auto dump = Script()("type", "编辑框_值", "x")("click", "按钮_筛选")("dump").run().dumps.at(0);
+  EXPECT_EQ(message_texts(dump), std::vector<std::string>{"筛选结束,共找到 0 个结果"});
+  EXPECT_EQ(dump["status"][0], "筛选完毕,共耗时 0 秒 | 引擎搜索效率 0 项/秒");
+}
+
+TEST(RowFilter, Utf8LinesAreTestedAsDisplayText) {
+  TemporaryFolder folder;
+  // "城市\n北京\n上海\n" in UTF-8, with a mark.
+  const auto path = folder.write("u.csv", "\xef\xbb\xbf\xe5\x9f\x8e\xe5\xb8\x82\n\xe5\x8c\x97\xe4\xba\xac\n"
+                                          "\xe4\xb8\x8a\xe6\xb5\xb7\n");
+  const auto dump = Script().open(path)("type", "编辑框_值", "海")("click", "按钮_筛选")("dump").run().dumps.at(0);
+  EXPECT_EQ(table_rows(dump), (std::vector<std::vector<std::string>>{{"2", "上海"}}));
+}
+
+TEST(RowFilter, SecondFilterReplacesTheFirst) {
+  TemporaryFolder folder;
+  const auto path = folder.write("r.csv", "a\r\n1\r\n2\r\n3\r\n");
+  const auto dump = Script().open(path)("select", "组合框_运算符", 2)("type", "编辑框_值", "1")(
+                        "click", "按钮_筛选")("type", "编辑框_值", "2")("click", "按钮_筛选")("dump").run().dumps.at(0);
+  EXPECT_EQ(row_numbers(dump), std::vector<std::string>{"3"});
+}
+
+}  // namespace
+}  // namespace tarnlow::testing
