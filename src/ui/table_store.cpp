@@ -89,10 +89,10 @@ void TableStore::set_cell(std::int64_t row, int column, std::string_view text) {
   owned[column] = text;
   const std::vector<std::string_view> cells(owned.begin(), owned.end());
 
-  // The last row is usually the one being filled: rewrite it in place at the end of
-  // the arena. Any other row is written anew at the end, leaving its old block unused.
+  // The row being filled usually has the last block of the arena: rewrite it in
+  // place. Any other row is written anew at the end, leaving its old block unused.
   const auto index = static_cast<std::size_t>(row);
-  if (index + 1 == row_offsets_.size()) arena_.resize(row_offsets_[index]);
+  if (block_end(row) == arena_.size()) arena_.resize(row_offsets_[index]);
   row_offsets_[index] = encode_row(cells);
 }
 
@@ -123,6 +123,13 @@ std::vector<std::string_view> TableStore::decode_row(std::int64_t row) const {
     cursor += length;
   }
   return cells;
+}
+
+std::size_t TableStore::block_end(std::int64_t row) const {
+  const char* cursor = arena_.data() + row_offsets_[static_cast<std::size_t>(row)];
+  std::uint64_t text_bytes = 0;
+  for (std::uint64_t count = read_varint(cursor); count > 0; --count) text_bytes += read_varint(cursor);
+  return static_cast<std::size_t>(cursor - arena_.data()) + text_bytes;
 }
 
 std::uint64_t TableStore::encode_row(std::span<const std::string_view> cells) {

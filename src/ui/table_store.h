@@ -42,6 +42,8 @@ class TableStore {
 
   std::vector<std::string_view> decode_row(std::int64_t row) const;
   std::uint64_t encode_row(std::span<const std::string_view> cells);
+  // One past the last byte of the row's block in the arena.
+  std::size_t block_end(std::int64_t row) const;
 
   std::vector<Column> columns_;
   std::string arena_;

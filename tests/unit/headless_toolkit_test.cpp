@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "loading/text_conversion.h"
+#include "program_fixture.h"
+#include "ui/form.h"
+
+namespace tarnlow::testing {
+namespace {
+
+class CreditLine : public ProgramFixture {
+ protected:
+  CreditLine() : ProgramFixture([this] { return now_ms_; }) {}
+
+  std::string part_one_at(std::int64_t ms) {
+    now_ms_ = ms;
+    window_.dispatch_pending_events();
+    return ansi_to_utf8(window_.status_text(1));
+  }
+
+  std::int64_t now_ms_ = 0;
+};
+
+// The credit line shows from the start; from the first tick on, the web address
+// follows each tick half a minute later, without holding anything still meanwhile.
+TEST_F(CreditLine, AlternatesWithTheWebAddressEveryHalfMinute) {
+  const std::string credit(kCreditLine);
+  const std::string web(kWebAddress);
+  struct Moment {
+    std::int64_t ms;
+    const std::string& expected;
+  };
+  const Moment timeline[] = {{0, credit},     {59'999, credit}, {60'000, credit}, {89'999, credit},
+                             {90'000, web},   {119'999, web},   {120'000, credit}, {150'000, web}};
+  for (const Moment& moment : timeline) {
+    SCOPED_TRACE(moment.ms);
+    EXPECT_EQ(part_one_at(moment.ms), moment.expected);
+  }
+}
+
+class Threads : public ProgramFixture {};
+
+TEST_F(Threads, StatusAndEnableCallsFromAnotherThreadLandAtTheNextDispatch) {
+  std::thread background([] {
+    set_status_text(0, "from the background");
+    set_enabled(Control::按钮_筛选, false);
+  });
+  background.join();
+  EXPECT_EQ(window_.status_text(0), "");
+  EXPECT_TRUE(window_.control(Control::按钮_筛选).enabled);
+  window_.dispatch_pending_events();
+  EXPECT_EQ(window_.status_text(0), "from the background");
+  EXPECT_FALSE(window_.control(Control::按钮_筛选).enabled);
+}
+
+TEST_F(Threads, TooltipsShowOnTheirTwoControlsOnly) {
+  for (Control control : {Control::单选框_ansi, Control::单选框_utf8, Control::选择框_仅预览}) window_.hover(control);
+  const auto tooltips = window_.take_tooltips();
+  ASSERT_EQ(tooltips.size(), 2u);
+  EXPECT_EQ(tooltips[0].control, Control::单选框_utf8);
+  EXPECT_EQ(ansi_to_utf8(tooltips[0].text),
+            "当显示文本为乱码时，可能是程序自动识别有误\r\n此时可以强制程序以指定编码格式显示文本");
+  EXPECT_EQ(tooltips[1].control, Control::选择框_仅预览);
+  EXPECT_EQ(ansi_to_utf8(tooltips[1].text),
+            "在打开文件前勾选此项，则不会对文件进行完整解析，仅预览文件头部200个字节\r\n"
+            "**此选项仅在打开文件前勾选或取消有效!**");
+}
+
+}  // namespace
+}  // namespace tarnlow::testing

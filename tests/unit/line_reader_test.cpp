@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/document_state.h"
+#include "table/line_reader.h"
+
+namespace tarnlow {
+namespace {
+
+std::vector<std::string> split(std::string_view line) {
+  FieldList fields;
+  split_fields(line, fields);
+  std::vector<std::string> result;
+  for (std::string_view field : fields.views()) result.emplace_back(field);
+  return result;
+}
+
+// Q stands for a double quote in the case names.
+TEST(SplitFields, CommasQuotesAndEmptyFields) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::vector<std::string> fields;
+  };
+  const Case cases[] = {
+      {"a,b,c", "a,b,c", {"a", "b", "c"}},
+      {"a,,b", "a,,b", {"a", "", "b"}},
+      {",a", ",a", {"", "a"}},
+      {"a,b, (final comma)", "a,b,", {"a", "b"}},
+      {"lone comma", ",", {""}},
+      {"empty line", "", {""}},
+      {"Qx,yQ,z", "\"x,y\",z", {"x,y", "z"}},
+      {"Qa,QQbQQ,cQ,d", "\"a,\"\"b\"\",c\",d", {"a,b,c", "d"}},
+      {"Qa,b (unpaired quote)", "\"a,b", {"a", "b"}},
+      {"x,Qy", "x,\"y", {"x", "y"}},
+      {"first_name,x", "first_name,x", {"first_name", "x"}},
+      {"spaces kept", " a , b ", {" a ", " b "}},
+      {"quoted final comma", "a,\"b,\"", {"a", "b,"}},
+      {"three quotes: the last protects nothing", "\"a,b\",\"c,d", {"a,b", "c", "d"}},
+      // 中 (D6 D0) then a quoted span: the quote after a lead byte's partner is seen.
+      {"double-byte text around quotes", "\xd6\xd0,\"\xce\xc4,\xd7\xd6\"", {"\xd6\xd0", "\xce\xc4,\xd7\xd6"}},
+      // A lead byte followed by a quote (not valid GBK): the quote is its second byte,
+      // so it opens no span, but it is still removed and the comma still cuts.
+      {"quote hidden behind a lead byte", "\x81\",a,\"b\"", {"\x81", "a", "b"}},
+      // A comma hidden behind a lead byte inside a span is not protected.
+      {"comma hidden behind a lead byte", "\"\x81,x\",y", {"\x81", "x", "y"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(split(c.line), c.fields);
+  }
+}
+
+class ReadLine : public ::testing::Test {
+ protected:
+  ReadLine() { create_document_state(); }
+  ~ReadLine() override { release_document_state(); }
+
+  void load(std::string_view content, std::string_view separator) {
+    DocumentState& doc = document();
+    doc.content_buffer = std::make_shared<ByteBuffer>(content);
+    doc.line_separator = separator;
+    forget_line_positions();
+  }
+};
+
+TEST_F(ReadLine, LinesAreCutBySeparatorAndEndAtTheLast) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::string separator;
+    std::vector<std::string> lines;  // lines 0, 1, 2, ... and one past the last
+  };
+  const Case cases[] = {
+      {"h,k CR LF p,q CR LF", "h,k\r\np,q\r\n", "\r\n", {"", "h,k", "p,q", "", ""}},
+      {"h CR LF CR LF x", "h\r\n\r\nx", "\r\n", {"", "h", "", "x", ""}},
+      {"h CR LF x", "h\r\nx", "\r\n", {"", "h", "x", ""}},
+      {"empty content", "", "\n", {"", "", ""}},
+      {"NUL ends a line's text", std::string("a\0b\nc", 5), "\n", {"", "a", "c", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    load(c.content, c.separator);
+    for (std::size_t n = 0; n < c.lines.size(); ++n) EXPECT_EQ(read_line(static_cast<std::int64_t>(n)), c.lines[n]) << n;
+    // Reading backwards gives the same lines as reading forwards.
+    for (std::size_t n = c.lines.size(); n-- > 0;) EXPECT_EQ(read_line(static_cast<std::int64_t>(n)), c.lines[n]) << n;
+  }
+}
+
+}  // namespace
+}  // namespace tarnlow
