@@ -70,7 +70,7 @@ LineEndCounts count_raw_line_ends(std::string_view content, std::int64_t& raw_li
     counter.feed(content.substr(offset, kSliceBytes));
     process_pending_events();
   }
-  raw_line_count = counter.lf_bytes() + (content.ends_with("\r\n") ? 0 : 1);
+  raw_line_count = counter.raw_line_count();
   return counter.finish();
 }
 
