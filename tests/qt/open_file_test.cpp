@@ -1,0 +1,85 @@
+#include <filesystem>
+#include <ostream>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include "app/document_state.h"
+#include "loading/text_conversion.h"
+#include "qt_program.h"
+
+namespace tarnlow::testing {
+namespace {
+
+QString cell_shown(QtProgram& program, int row, int column) {
+  const QAbstractItemModel* model = program.control<QTableView>(Control::超级列表框)->model();
+  return model->data(model->index(row, column)).toString();
+}
+
+// Both encodings of the same small table of Chinese city names; the GBK file
+// was written from the UTF-8 one by Python's "gbk" codec, with CR LF line ends.
+struct ChineseFile {
+  const char* name;
+  const char* encoding_label;
+  int pages;
+};
+
+void PrintTo(const ChineseFile& file, std::ostream* out) { *out << file.name; }
+
+class OpeningAFile : public ::testing::TestWithParam<ChineseFile> {
+ protected:
+  QtProgram program;
+};
+
+TEST_P(OpeningAFile, ThroughTheDialogShowsItsChineseRowsAndPages) {
+  const ChineseFile& file = GetParam();
+  program.open_with_dialog(fixture_path(file.name));
+
+  EXPECT_EQ(program.window().windowTitle(),
+            QStringLiteral("Tarnlow V2.3.1    当前文件：<") + QString::fromUtf8(file.name) + QStringLiteral(">"));
+  EXPECT_EQ(program.text_of(Control::标签_编码), QString::fromUtf8(file.encoding_label));
+  const auto* view = program.control<QTableView>(Control::超级列表框);
+  ASSERT_EQ(view->model()->columnCount(), 5);
+  EXPECT_EQ(view->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("城市"));
+  EXPECT_EQ(view->model()->rowCount(), 20);
+  EXPECT_EQ(cell_shown(program, 0, 2), QStringLiteral("北京"));
+  EXPECT_EQ(cell_shown(program, 4, 4), QStringLiteral("沿海, 港口"));
+  EXPECT_EQ(program.text_of(Control::编辑框_页码), QStringLiteral("1"));
+  EXPECT_TRUE(program.text_of(Control::编辑框_预览).startsWith(QStringLiteral("编号,城市")));
+  EXPECT_TRUE(program.window().control(Control::按钮_筛选)->isEnabled());
+
+  // A click on a page button after the load reaches its handler.
+  program.control<QAbstractButton>(Control::按钮_尾页)->click();
+  // The view hears of the page's rows once events are dispatched.
+  const QString first_row_of_last_page = QString::number((file.pages - 1) * 20 + 1);
+  EXPECT_TRUE(wait_until([&] { return cell_shown(program, 0, 0) == first_row_of_last_page; }));
+  EXPECT_EQ(program.text_of(Control::编辑框_页码), QString::number(file.pages));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChineseFiles, OpeningAFile,
+    ::testing::Values(ChineseFile{"utf8_cities.csv", "当前文档的编码被识别为<Utf-8>", 3},
+                      ChineseFile{"gbk_cities.csv", "当前文档的编码被识别为<Ansi>", 2}),
+    [](const ::testing::TestParamInfo<ChineseFile>& info) {
+      return std::string(info.param.name).substr(0, std::string(info.param.name).find('.'));
+    });
+
+// Both files in turn, and the window as the user sees it afterwards, written out
+// for a look by eye: the Chinese texts of the form and of the file must render.
+TEST(MainWindowScreenshot, AfterOpeningAGbkFileAndThenAUtf8File) {
+  QtProgram program;
+  program.open_with_dialog(fixture_path("gbk_cities.csv"));
+  program.open_with_dialog(fixture_path("utf8_cities.csv"));
+  ASSERT_EQ(cell_shown(program, 0, 2), QStringLiteral("北京"));
+
+  std::filesystem::create_directories(TARNLOW_SCREENSHOT_DIR);
+  const QPixmap shot = program.window().grab();
+  EXPECT_EQ(shot.size(), QSize(614, 526));
+  EXPECT_TRUE(shot.save(QStringLiteral(TARNLOW_SCREENSHOT_DIR "/main-window.png")));
+}
+
+}  // namespace
+}  // namespace tarnlow::testing
