@@ -16,7 +16,7 @@ constexpr FontSpec kDefaultFace19{nullptr, 19, 400};
 constexpr FontSpec kDefaultFace12{nullptr, 12, 400};
 
 // The order is the order of creation: parents come before their children.
-const std::array<ControlSpec, kControlCount> kForm{{
+constexpr std::array<ControlSpec, kControlCount> kForm{{
     {.id = 主窗口, .name = "主窗口", .kind = K::window, .parent = 主窗口,
      .place = {0, 0, kClientWidth, 526}, .text = kInitialCaption},
     {.id = 工具条1, .name = "工具条1", .kind = K::toolbar, .parent = 主窗口,
@@ -90,13 +90,13 @@ constexpr bool form_is_indexed_by_control() {
   }
   return true;
 }
+static_assert(form_is_indexed_by_control(), "spec_of() indexes the form by control");
 
 }  // namespace
 
 std::span<const ControlSpec> form_controls() { return kForm; }
 
 const ControlSpec& spec_of(Control control) {
-  static_assert(kForm.size() == kControlCount);
   return kForm[index_of(control)];
 }
 

@@ -38,9 +38,9 @@ struct ControlSpec {
   ControlKind kind;
   Control parent;       // the window, a group box, or the tab control
   int tab_page = -1;    // page of the tab control, for its children
-  Rect place;           // relative to the parent's client area
-  std::string_view text;
-  std::optional<FontSpec> font;
+  Rect place{};           // relative to the parent's client area
+  std::string_view text{};
+  std::optional<FontSpec> font{};
   bool visible = true;
   bool enabled = true;
   TextAlignment alignment = TextAlignment::left;
