@@ -9,17 +9,20 @@
 namespace tarnlow::testing {
 namespace {
 
-class CreditLine : public ProgramFixture {
+// A base of its own, so that the clock exists before the program starts reading it.
+struct FakeClock {
+  std::int64_t now_ms = 0;
+};
+
+class CreditLine : private FakeClock, public ProgramFixture {
  protected:
-  CreditLine() : ProgramFixture([this] { return now_ms_; }) {}
+  CreditLine() : ProgramFixture([this] { return now_ms; }) {}
 
   std::string part_one_at(std::int64_t ms) {
-    now_ms_ = ms;
+    now_ms = ms;
     window_.dispatch_pending_events();
     return ansi_to_utf8(window_.status_text(1));
   }
-
-  std::int64_t now_ms_ = 0;
 };
 
 // The credit line shows from the start; from the first tick on, the web address
