@@ -1,0 +1,206 @@
+#include <array>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+#include "app/document_state.h"
+#include "loading/text_conversion.h"
+#include "qt_program.h"
+
+namespace tarnlow::testing {
+namespace {
+
+class ToolkitOperations : public ::testing::Test {
+ protected:
+  QtToolkit& toolkit() { return program.toolkit(); }
+  QTableView* view() { return program.control<QTableView>(Control::超级列表框); }
+  QString shown(int row, int column) { return view()->model()->index(row, column).data().toString(); }
+
+  QtProgram program;
+};
+
+TEST_F(ToolkitOperations, NewRowsReachTheViewWhenEventsAreDispatched) {
+  toolkit().list_add_column("[ID]");
+  toolkit().list_add_column(ansi_text("城市"));
+  const std::string city = ansi_text("北京");
+  for (int row = 0; row < 1000; ++row) {
+    const std::string id = std::to_string(row + 1);
+    const std::array<std::string_view, 2> cells{id, city};
+    toolkit().list_add_row_with_cells(cells);
+  }
+  EXPECT_EQ(toolkit().list_row_count(), 1000);
+  EXPECT_EQ(view()->model()->rowCount(), 0);
+
+  toolkit().dispatch_pending_events();
+  ASSERT_EQ(view()->model()->rowCount(), 1000);
+  EXPECT_EQ(shown(999, 0), QStringLiteral("1000"));
+  EXPECT_EQ(shown(999, 1), QStringLiteral("北京"));
+  EXPECT_EQ(view()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("城市"));
+}
+
+TEST_F(ToolkitOperations, RowsAddedByAHandlerThatNeverDispatchesShowOnceTheLoopRuns) {
+  toolkit().list_add_column("[ID]");
+  toolkit().list_add_row();
+  EXPECT_TRUE(wait_until([&] { return view()->model()->rowCount() == 1; }));
+}
+
+TEST_F(ToolkitOperations, ColumnsAreAsWideAsTheProgramSetsThemAcrossResets) {
+  const std::array widths{0, 20, 37, 137};
+  for (int width : widths) toolkit().list_set_column_width(toolkit().list_add_column("x"), width);
+  // A new column resets the view, which must keep the widths set before.
+  const int added = toolkit().list_add_column("y");
+  toolkit().list_add_row();
+  toolkit().dispatch_pending_events();
+
+  const QHeaderView* header = view()->horizontalHeader();
+  for (std::size_t column = 0; column < widths.size(); ++column) {
+    SCOPED_TRACE(column);
+    EXPECT_EQ(header->sectionSize(static_cast<int>(column)), widths[column]);
+  }
+  EXPECT_EQ(header->sectionSize(added), 50);
+}
+
+TEST_F(ToolkitOperations, DeletingAColumnShiftsTheLaterOnesAndTheirCells) {
+  for (const char* title : {"a", "b", "c"}) toolkit().list_add_column(title);
+  const std::array<std::string_view, 3> cells{"1", "2", "3"};
+  toolkit().list_add_row_with_cells(cells);
+  toolkit().list_delete_column(0);
+  toolkit().dispatch_pending_events();
+
+  ASSERT_EQ(view()->model()->columnCount(), 2);
+  EXPECT_EQ(view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("b"));
+  EXPECT_EQ(shown(0, 0), QStringLiteral("2"));
+  EXPECT_EQ(toolkit().list_column_title(1), "c");
+}
+
+TEST_F(ToolkitOperations, ACellSetOnAShownRowChangesTheViewAndClearingEmptiesIt) {
+  toolkit().list_add_column("a");
+  toolkit().list_add_row();
+  toolkit().dispatch_pending_events();
+  toolkit().list_set_cell(0, 0, ansi_text("上海"));
+  EXPECT_EQ(shown(0, 0), QStringLiteral("上海"));
+  EXPECT_EQ(toolkit().list_get_cell(0, 0), ansi_text("上海"));
+
+  toolkit().list_clear_rows();
+  EXPECT_EQ(view()->model()->rowCount(), 0);
+  EXPECT_EQ(toolkit().list_row_count(), 0);
+  EXPECT_EQ(view()->model()->columnCount(), 1);
+}
+
+TEST_F(ToolkitOperations, TableCannotBeEdited) {
+  toolkit().list_add_column("a");
+  toolkit().list_add_row();
+  toolkit().dispatch_pending_events();
+  EXPECT_FALSE(view()->model()->flags(view()->model()->index(0, 0)) & Qt::ItemIsEditable);
+  EXPECT_EQ(view()->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+TEST_F(ToolkitOperations, ComboBoxesSelectOnlyWhatTheProgramSelects) {
+  const Control fields = Control::组合框_字段;
+  toolkit().combo_add_item(fields, ansi_text("城市"));
+  toolkit().combo_add_item(fields, ansi_text("人口"));
+  EXPECT_EQ(toolkit().combo_selected_index(fields), -1);
+  toolkit().combo_select(fields, 1);
+  EXPECT_EQ(toolkit().combo_selected_index(fields), 1);
+  EXPECT_EQ(toolkit().combo_item_text(fields, 1), ansi_text("人口"));
+  EXPECT_EQ(toolkit().combo_item_text(fields, 2), "");
+  toolkit().combo_select(fields, 2);
+  EXPECT_EQ(toolkit().combo_selected_index(fields), -1);
+  toolkit().combo_clear(fields);
+  EXPECT_EQ(program.control<QComboBox>(fields)->count(), 0);
+}
+
+// Each text is converted on its own: a double-byte character cut off at the end
+// of one text must not swallow the first byte of the next.
+TEST_F(ToolkitOperations, TextsAreConvertedOneByOne) {
+  toolkit().set_caption(Control::标签_编码, "ab\xd6");
+  toolkit().set_caption(Control::标签_总页数, "\xd0\xce");  // 形 in code page 936
+  EXPECT_EQ(program.control<QLabel>(Control::标签_编码)->text(), QStringLiteral("ab\uFFFD"));
+  EXPECT_EQ(program.control<QLabel>(Control::标签_总页数)->text(), QStringLiteral("形"));
+}
+
+TEST_F(ToolkitOperations, CaptionsAndTextsGoBackAsCodePage936) {
+  const std::string text = ansi_text("当前文件：<城市.csv>");
+  for (Control control : {Control::主窗口, Control::标签_总页数, Control::按钮_筛选, Control::编辑框_值,
+                          Control::编辑框_预览, Control::分组框1}) {
+    SCOPED_TRACE(static_cast<int>(control));
+    toolkit().set_caption(control, text);
+    EXPECT_EQ(toolkit().get_text(control), text);
+  }
+}
+
+TEST_F(ToolkitOperations, RadioButtonsCheckExclusivelyAndUncheck) {
+  const Control utf8 = Control::单选框_utf8;
+  const Control ansi = Control::单选框_ansi;
+  toolkit().set_checked(utf8, true);
+  toolkit().set_checked(ansi, true);
+  EXPECT_FALSE(toolkit().is_checked(utf8));
+  EXPECT_TRUE(toolkit().is_checked(ansi));
+  toolkit().set_checked(ansi, false);
+  EXPECT_FALSE(toolkit().is_checked(ansi));
+  EXPECT_TRUE(program.control<QAbstractButton>(ansi)->autoExclusive());
+}
+
+TEST_F(ToolkitOperations, ProgressPositionStopsAtTheEndsOfTheRange) {
+  auto* bar = program.control<QProgressBar>(Control::进度条);
+  toolkit().set_progress(ProgressField::position, 40);
+  EXPECT_EQ(bar->value(), 40);
+  toolkit().set_progress(ProgressField::position, 250);
+  EXPECT_EQ(bar->value(), 100);
+  toolkit().set_progress(ProgressField::maximum, 10);
+  EXPECT_EQ(bar->maximum(), 10);
+}
+
+TEST_F(ToolkitOperations, StatusTextAndEnabledStateFromAnotherThreadLandAtTheNextDispatch) {
+  const std::string text = ansi_text("全部数据加载完毕!");
+  std::thread background([&] {
+    set_status_text(0, text);
+    set_enabled(Control::按钮_筛选, false);
+  });
+  background.join();
+  // Queued, not done on the background thread.
+  EXPECT_TRUE(program.window().status_part(0)->text().isEmpty());
+  EXPECT_TRUE(program.window().control(Control::按钮_筛选)->isEnabled());
+
+  EXPECT_TRUE(wait_until([&] { return !program.window().control(Control::按钮_筛选)->isEnabled(); }));
+  EXPECT_EQ(program.window().status_part(0)->text(), QStringLiteral("全部数据加载完毕!"));
+}
+
+TEST_F(ToolkitOperations, ProgressTimerDeliversItsPeriodicEventUntilStopped) {
+  document().filter_progress = 0.42;
+  toolkit().set_timer_period(Control::时钟, 10);
+  EXPECT_TRUE(wait_until([&] { return program.control<QProgressBar>(Control::进度条)->value() == 42; }));
+  toolkit().set_timer_period(Control::时钟, 0);
+  EXPECT_FALSE(toolkit().findChild<QTimer*>(QStringLiteral("时钟"))->isActive());
+}
+
+TEST_F(ToolkitOperations, DelayWaitsAtLeastItsTimeWhileDispatchingEvents) {
+  bool posted_ran = false;
+  std::thread([&] { toolkit().post_to_window_thread([&] { posted_ran = true; }); }).join();
+  const auto started = std::chrono::steady_clock::now();
+  toolkit().delay_with_events(50);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 50ms);
+  EXPECT_TRUE(posted_ran);
+}
+
+TEST_F(ToolkitOperations, LaterCallsRunOnTheWindowThreadAfterTheirDelay) {
+  const auto started = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration waited{};
+  bool on_window_thread = false;
+  toolkit().call_later(30, [&] {
+    waited = std::chrono::steady_clock::now() - started;
+    on_window_thread = tarnlow::on_window_thread();
+  });
+  ASSERT_TRUE(wait_until([&] { return on_window_thread; }));
+  EXPECT_GE(waited, 30ms);
+}
+
+}  // namespace
+}  // namespace tarnlow::testing
