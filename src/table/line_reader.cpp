@@ -43,22 +43,13 @@ std::string_view read_line(std::int64_t n) {
 
 void split_fields(std::string_view line, FieldList& fields) {
   fields.clear();
-  fields.start_field();
   const std::size_t length = line.size();
   if (std::memchr(line.data(), '"', length) == nullptr) {
-    std::size_t start = 0;
-    for (;;) {
-      const void* comma = std::memchr(line.data() + start, ',', length - start);
-      if (comma == nullptr) {
-        fields.append_to_last(line.substr(start));
-        return;
-      }
-      const auto position = static_cast<std::size_t>(static_cast<const char*>(comma) - line.data());
-      fields.append_to_last(line.substr(start, position - start));
-      start = position + 1;
-      if (start >= length) return;
-      fields.start_field();
-    }
+    for_each_unquoted_field(line, [&fields](std::string_view field) {
+      fields.append(field);
+      return true;
+    });
+    return;
   }
 
   // Quotes pair up in order; with an odd number, the last one opens no span.
@@ -73,6 +64,7 @@ void split_fields(std::string_view line, FieldList& fields) {
   }
   const std::size_t paired_quotes = quote_characters - quote_characters % 2;
 
+  fields.start_field();
   std::size_t quotes_seen = 0;
   bool in_span = false;
   std::size_t next_character = 0;

@@ -373,9 +373,10 @@ bool HeadlessToolkit::wait_for_threads(std::chrono::milliseconds timeout) {
     dispatch_pending_events();
     std::unique_lock lock(mutex_);
     if (running_threads_ == 0 && posted_calls_.empty()) return true;
-    if (!changed_.wait_until(lock, deadline, [&] { return !posted_calls_.empty() || running_threads_ == 0; })) {
-      return false;
-    }
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    // An idle window wakes at least once a slice, as its event loop would for a timer.
+    changed_.wait_for(lock, std::chrono::milliseconds(kDispatchSliceMs),
+                      [&] { return !posted_calls_.empty() || running_threads_ == 0; });
   }
 }
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "filter/filter_operators.h"
+#include "loading/encoding_detection.h"
+#include "table/field_list.h"
+
+namespace tarnlow {
+
+// Field k (counted from 1) of a text that holds no double quote, as split_fields
+// would cut it; nothing when the text has fewer fields.
+std::optional<std::string_view> field_of_unquoted_text(std::string_view text, std::int64_t k);
+
+// Decides whether a line passes the filter's test on its chosen field, exactly as
+// converting the line to display text, splitting it and testing the field would,
+// but without splitting more of it than the test needs. Each thread that filters
+// uses its own matcher.
+class RowMatcher {
+ public:
+  // field_index is the 0-based item of the field list; -1 (none) matches nothing.
+  RowMatcher(const FieldTest& test, int field_index, EncodingCode encoding);
+  bool matches(std::string_view line_bytes);
+
+ private:
+  const FieldTest& test_;
+  std::int64_t field_number_;
+  bool utf8_;
+  std::string text_;
+  FieldList fields_;
+};
+
+}  // namespace tarnlow
