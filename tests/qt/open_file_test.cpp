@@ -67,6 +67,34 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name).substr(0, std::string(info.param.name).find('.'));
     });
 
+TEST(OpeningOptions, ARadioButtonClickReloadsTheFileInItsEncoding) {
+  QtProgram program;
+  program.open_with_dialog(fixture_path("utf8_cities.csv"));
+  program.control<QAbstractButton>(Control::单选框_ansi)->click();
+  ASSERT_TRUE(wait_until(document_idle));
+
+  EXPECT_EQ(program.text_of(Control::标签_编码), QStringLiteral("当前文档的编码被识别为<Ansi>"));
+  EXPECT_TRUE(program.toolkit().is_checked(Control::单选框_ansi));
+  EXPECT_FALSE(program.toolkit().is_checked(Control::单选框_utf8));
+  // Read as code page 936, the UTF-8 bytes of 北京 are no longer 北京.
+  EXPECT_NE(cell_shown(program, 0, 2), QStringLiteral("北京"));
+}
+
+TEST(OpeningOptions, WithPreviewOnlyCheckedShowsTheHeadOnThePreviewPage) {
+  QtProgram program;
+  program.control<QAbstractButton>(Control::选择框_仅预览)->click();
+  ASSERT_TRUE(program.toolkit().is_checked(Control::选择框_仅预览));
+  ModalAnswer answer(choose_file(fixture_path("gbk_cities.csv")));
+  program.window().toolbar()->actions().constFirst()->trigger();
+  ASSERT_TRUE(answer.answered());
+
+  EXPECT_EQ(program.window().tabs()->currentIndex(), 1);
+  EXPECT_TRUE(program.window().control(Control::编辑框_预览)->isVisible());
+  EXPECT_FALSE(program.window().control(Control::超级列表框)->isVisible());
+  EXPECT_TRUE(program.text_of(Control::编辑框_预览).startsWith(QStringLiteral("编号,城市")));
+  EXPECT_EQ(program.text_of(Control::标签_总页数), QStringLiteral("本文档共 26 行"));
+}
+
 // Both files in turn, and the window as the user sees it afterwards, written out
 // for a look by eye: the Chinese texts of the form and of the file must render.
 TEST(MainWindowScreenshot, AfterOpeningAGbkFileAndThenAUtf8File) {
