@@ -170,7 +170,8 @@ BufferStatus ByteBuffer::resize(std::int64_t length) {
 
 BufferStatus ByteBuffer::append(std::string_view bytes) { return replace_range(length_ + 1, 0, bytes); }
 
-FileReadStatus ByteBuffer::load_file(const std::filesystem::path& path, const std::function<void()>& between_slices) {
+FileReadStatus ByteBuffer::load_file(const std::filesystem::path& path,
+                                     const std::function<void(std::string_view)>& on_slice) {
   clear();
   // O_NONBLOCK keeps open() from waiting for a writer when the path names a FIFO;
   // a regular file ignores it.
@@ -198,7 +199,7 @@ FileReadStatus ByteBuffer::load_file(const std::filesystem::path& path, const st
     }
     if (got == 0) return FileReadStatus::ok;
     length_ += got;
-    if (between_slices) between_slices();
+    if (on_slice) on_slice(std::string_view(data_ + length_ - got, static_cast<std::size_t>(got)));
   }
 }
 

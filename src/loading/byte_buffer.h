@@ -51,11 +51,12 @@ class ByteBuffer {
   [[nodiscard]] BufferStatus resize(std::int64_t length);
   [[nodiscard]] BufferStatus append(std::string_view bytes);
 
-  // Replaces the content with the file's bytes, reading it in slices and calling
-  // `between_slices` after each so that the caller can keep its window alive. On
-  // failure the content is left empty.
+  // Replaces the content with the file's bytes, reading it in slices and handing
+  // each slice just read to `on_slice`, so that the caller can look at the bytes
+  // while they are still in the cache and keep its window alive. On failure the
+  // content is left empty.
   [[nodiscard]] FileReadStatus load_file(const std::filesystem::path& path,
-                                         const std::function<void()>& between_slices = {});
+                                         const std::function<void(std::string_view slice)>& on_slice = {});
 
   std::string copy_out(BytePos start = 1, std::int64_t count = -1) const;
   BytePos find_from(std::string_view pattern, BytePos start = 1) const;

@@ -62,18 +62,6 @@ void report_unreadable(FileReadStatus status, const std::string& path) {
   show_message(ansi_text("文件读取失败：") + ansi_text(read_failure_reason(status)) + ansi_text("！\r\n") + path);
 }
 
-// Counts the raw content's line ends in slices, keeping the window alive.
-LineEndCounts count_raw_line_ends(std::string_view content, std::int64_t& raw_line_count) {
-  constexpr std::size_t kSliceBytes = 32 << 20;
-  LineEndCounter counter;
-  for (std::size_t offset = 0; offset < content.size(); offset += kSliceBytes) {
-    counter.feed(content.substr(offset, kSliceBytes));
-    process_pending_events();
-  }
-  raw_line_count = counter.raw_line_count();
-  return counter.finish();
-}
-
 void report_encoding(EncodingCode code) {
   switch (code) {
     case EncodingCode::utf8: set_caption(Control::标签_编码, ansi_text("当前文档的编码被识别为<Utf-8>")); break;
@@ -118,17 +106,21 @@ LoadOutcome run_load_sequence() {
 
   // The previous buffer stays with the lines of the previous load, which the table
   // keeps showing until the new first page replaces it.
+  // The line ends are counted as the file arrives, while its bytes are in the cache.
   auto content = std::make_shared<ByteBuffer>();
-  if (const FileReadStatus status = content->load_file(native_path(doc.file_path), process_pending_events);
-      status != FileReadStatus::ok) {
+  LineEndCounter counter;
+  const FileReadStatus status = content->load_file(native_path(doc.file_path), [&counter](std::string_view slice) {
+    counter.feed(slice);
+    process_pending_events();
+  });
+  if (status != FileReadStatus::ok) {
     report_unreadable(status, doc.file_path);
     return LoadOutcome::unreadable;
   }
   doc.content_buffer = content;
   forget_line_positions();
-  std::int64_t raw_line_count = 0;
-  const LineEndCounts counts = count_raw_line_ends(content->view(), raw_line_count);
-  doc.line_count = raw_line_count;
+  const LineEndCounts counts = counter.finish();
+  doc.line_count = counter.raw_line_count();
 
   show_status("正在检查文件编码格式...");
   if (doc.encoding_code == EncodingCode::undecided) {

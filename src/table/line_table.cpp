@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <thread>
 #include <utility>
+
+#include "table/separator_scan.h"
 
 namespace tarnlow {
 
@@ -15,29 +18,33 @@ LineTable::LineTable(std::shared_ptr<const ByteBuffer> content, std::vector<std:
 
 std::optional<LineTable> LineTable::split(std::shared_ptr<const ByteBuffer> content, std::string_view separator,
                                           const std::atomic<bool>& stop, std::int64_t expected_lines) {
-  // Checking the stop flag once a slice keeps the loop tight and a close prompt.
-  constexpr std::size_t kSliceBytes = 16 << 20;
+  // Below this size a second thread costs more than it saves.
+  constexpr std::size_t kBytesWorthAHelper = 4 << 20;
   const std::string_view bytes = content->view();
   std::vector<std::int64_t> starts;
   starts.reserve(static_cast<std::size_t>(std::max<std::int64_t>(expected_lines, 1)));
   starts.push_back(0);
-  std::int64_t end_of_last = static_cast<std::int64_t>(bytes.size());
   if (!separator.empty()) {
-    std::size_t next_check = kSliceBytes;
-    std::size_t position = bytes.find(separator);
-    while (position != std::string_view::npos) {
-      const std::size_t next_start = position + separator.size();
-      if (next_start == bytes.size()) {
-        end_of_last = static_cast<std::int64_t>(position);
-        break;
-      }
-      starts.push_back(static_cast<std::int64_t>(next_start));
-      if (next_start >= next_check) {
-        if (stop) return std::nullopt;
-        next_check = next_start + kSliceBytes;
-      }
-      position = bytes.find(separator, next_start);
+    // The two halves are scanned at once; the second half's starts follow the first's.
+    const std::size_t middle = bytes.size() >= kBytesWorthAHelper ? bytes.size() / 2 : bytes.size();
+    std::vector<std::int64_t> second_half;
+    bool second_complete = true;
+    std::thread helper;
+    if (middle < bytes.size()) {
+      helper = std::thread([&] {
+        second_complete = collect_line_starts(bytes, separator, middle, bytes.size(), stop, second_half);
+      });
     }
+    const bool first_complete = collect_line_starts(bytes, separator, 0, middle, stop, starts);
+    if (helper.joinable()) helper.join();
+    if (!first_complete || !second_complete) return std::nullopt;
+    starts.insert(starts.end(), second_half.begin(), second_half.end());
+  }
+  // A separator at the very end ends the last line; no line starts after it.
+  std::int64_t end_of_last = static_cast<std::int64_t>(bytes.size());
+  if (starts.size() > 1 && starts.back() == end_of_last) {
+    starts.pop_back();
+    end_of_last -= static_cast<std::int64_t>(separator.size());
   }
   return LineTable(std::move(content), std::move(starts), end_of_last,
                    static_cast<std::int64_t>(separator.size()));

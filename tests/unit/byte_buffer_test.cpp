@@ -354,10 +354,11 @@ TEST_F(LoadFileTest, ReadsEveryByteOfSmallAndLargeFiles) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path path = write_file("data.csv", c.bytes);
     ByteBuffer buffer("left over");
-    int slices = 0;
-    EXPECT_EQ(buffer.load_file(path, [&slices] { ++slices; }), FileReadStatus::ok);
+    std::string slices;
+    EXPECT_EQ(buffer.load_file(path, [&slices](std::string_view slice) { slices += slice; }), FileReadStatus::ok);
     EXPECT_TRUE(buffer.view() == c.bytes);
-    EXPECT_GE(slices, static_cast<int>(c.bytes.size() / (std::size_t{8} << 20)));
+    // Every byte is handed to the caller once, in order, as it arrives.
+    EXPECT_TRUE(slices == c.bytes);
   }
 }
 
@@ -367,7 +368,7 @@ TEST_F(LoadFileTest, ReadsOnUntilTheEndWhenTheFileGrowsMeanwhile) {
   const std::filesystem::path path = write_file("growing.csv", start);
   ByteBuffer buffer;
   bool grown = false;
-  const auto grow_once = [&] {
+  const auto grow_once = [&](std::string_view) {
     if (!grown) append_to_file(path, growth);
     grown = true;
   };

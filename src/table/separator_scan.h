@@ -1,0 +1,17 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tarnlow {
+
+// Appends to `line_starts` the offset just past every separator (CR LF, LF or CR)
+// whose last byte lies in bytes[begin, end), in order. Answers false, part-way,
+// once `stop` is set.
+bool collect_line_starts(std::string_view bytes, std::string_view separator, std::size_t begin, std::size_t end,
+                         const std::atomic<bool>& stop, std::vector<std::int64_t>& line_starts);
+
+}  // namespace tarnlow

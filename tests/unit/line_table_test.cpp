@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "table/line_table.h"
+
+namespace tarnlow {
+namespace {
+
+// The lines as a plain find() loop cuts them.
+std::vector<std::string_view> reference_lines(std::string_view content, std::string_view separator) {
+  std::vector<std::string_view> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = content.find(separator, start);
+    if (end == std::string_view::npos) {
+      lines.push_back(content.substr(start));
+      return lines;
+    }
+    lines.push_back(content.substr(start, end - start));
+    start = end + separator.size();
+    if (start >= content.size()) return lines;
+  }
+}
+
+std::string random_content(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> pick(0, 40);
+  std::string content(size, 'x');
+  for (char& byte : content) {
+    const int p = pick(random);
+    byte = p == 0 ? '\r' : p == 1 ? '\n' : static_cast<char>('a' + p);
+  }
+  return content;
+}
+
+TEST(LineTable, SplitGivesTheLinesOfAPlainCut) {
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"only a separator", "\r\n"},
+      {"final separator", "a\r\nb\r\n"},
+      {"separators first and doubled", "\r\n\r\nx\r\r\n\n"},
+      {"small random", random_content(1000, 1)},
+      {"large random, scanned by two threads", random_content((9 << 20) + 7, 2)},
+  };
+  const std::atomic<bool> never_stop{false};
+  for (const Case& c : cases) {
+    for (std::string_view separator : {"\r\n", "\n", "\r"}) {
+      SCOPED_TRACE(std::string(c.name) + " / separator of " + std::to_string(separator.size()) + " bytes");
+      const auto content = std::make_shared<ByteBuffer>(c.content);
+      const std::optional<LineTable> table = LineTable::split(content, separator, never_stop);
+      ASSERT_TRUE(table.has_value());
+      const std::vector<std::string_view> expected = reference_lines(c.content, separator);
+      ASSERT_EQ(table->size(), static_cast<std::int64_t>(expected.size()));
+      for (std::size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(table->line(k + 1), expected[k]) << k;
+    }
+  }
+}
+
+TEST(LineTable, SplitGivesUpOnceStopped) {
+  const auto content = std::make_shared<ByteBuffer>(random_content(64 << 20, 3));
+  const std::atomic<bool> stop{true};
+  EXPECT_FALSE(LineTable::split(content, "\n", stop).has_value());
+}
+
+TEST(LineTable, LinesOutliveTheDocumentsBuffer) {
+  auto content = std::make_shared<ByteBuffer>("h\nrow");
+  const std::atomic<bool> never_stop{false};
+  const std::optional<LineTable> table = LineTable::split(content, "\n", never_stop);
+  content.reset();
+  EXPECT_EQ(table->line(2), "row");
+}
+
+}  // namespace
+}  // namespace tarnlow
