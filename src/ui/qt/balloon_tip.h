@@ -18,7 +18,6 @@ class BalloonTip final : public QWidget {
   explicit BalloonTip(QWidget* owner);
 
   void show_for(QWidget* anchor, const QString& text, TooltipShape shape, TooltipPlacement placement);
-  QString text() const { return label_->text(); }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -94,7 +94,7 @@ QWidget* MainWindow::create_control(const ControlSpec& spec) {
   switch (spec.kind) {
     case K::toolbar: return create_toolbar(spec, parent);
     case K::edit_box: widget = create_edit_box(spec, parent); break;
-    case K::status_bar: widget = create_status_bar(spec, parent); break;
+    case K::status_bar: widget = create_status_bar(parent); break;
     case K::group_box: widget = new QGroupBox(text, parent); break;
     case K::radio_button: widget = new QRadioButton(text, parent); break;
     case K::check_box: widget = new QCheckBox(text, parent); break;
@@ -162,7 +162,7 @@ QWidget* MainWindow::create_edit_box(const ControlSpec& spec, QWidget* parent) {
   return edit;
 }
 
-QWidget* MainWindow::create_status_bar(const ControlSpec&, QWidget* parent) {
+QWidget* MainWindow::create_status_bar(QWidget* parent) {
   auto* bar = new QStatusBar(parent);
   bar->setSizeGripEnabled(false);
   int left = 0;

@@ -51,7 +51,7 @@ class MainWindow final : public QWidget {
   QWidget* create_control(const ControlSpec& spec);
   QWidget* create_toolbar(const ControlSpec& spec, QWidget* parent);
   QWidget* create_edit_box(const ControlSpec& spec, QWidget* parent);
-  QWidget* create_status_bar(const ControlSpec& spec, QWidget* parent);
+  QWidget* create_status_bar(QWidget* parent);
   void show_children_of_page(int page);
 
   std::array<QWidget*, kControlCount> controls_{};

@@ -9,14 +9,13 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QDateTime>
+#include <QEvent>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
-#include "loading/text_conversion.h"
 #include "ui/events.h"
 #include "ui/qt/dialogs.h"
 #include "ui/qt/qt_text.h"
