@@ -13,35 +13,20 @@
 #include <functional>
 #include <utility>
 
+#include "loading/huge_pages.h"
+
 namespace tarnlow {
 namespace {
 
-constexpr std::int64_t kHugePage = std::int64_t{2} << 20;
+constexpr auto kHugePage = static_cast<std::int64_t>(kHugePageBytes);
 // Far beyond any address space. Refusing larger requests up front keeps the
 // capacity arithmetic from overflowing.
 constexpr std::int64_t kLargestCapacity = std::int64_t{1} << 56;
 // Small enough that the caller's window never waits long between two calls.
 constexpr std::int64_t kReadSlice = std::int64_t{8} << 20;
 
-std::int64_t mapping_length(std::int64_t capacity) { return (capacity + kHugePage - 1) / kHugePage * kHugePage; }
-
-// Anonymous memory that starts on a huge-page boundary, so that each 2 MiB of it
-// can be one huge page. The advice must come before the first touch, because the
-// kernel picks the page size when a page is first faulted in; a kernel that
-// declines the advice still hands out ordinary pages.
-char* map_aligned(std::int64_t length) {
-  const auto span = static_cast<std::size_t>(length + kHugePage);
-  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (raw == MAP_FAILED) return nullptr;
-  const auto raw_start = reinterpret_cast<std::uintptr_t>(raw);
-  const auto huge_page = static_cast<std::uintptr_t>(kHugePage);
-  const std::uintptr_t start = (raw_start + huge_page - 1) / huge_page * huge_page;
-  const std::size_t head = start - raw_start;
-  const std::size_t tail = span - head - static_cast<std::size_t>(length);
-  if (head > 0) munmap(raw, head);
-  if (tail > 0) munmap(reinterpret_cast<void*>(start + static_cast<std::uintptr_t>(length)), tail);
-  madvise(reinterpret_cast<void*>(start), static_cast<std::size_t>(length), MADV_HUGEPAGE);
-  return reinterpret_cast<char*>(start);
+std::int64_t mapping_length(std::int64_t capacity) {
+  return static_cast<std::int64_t>(huge_page_length(static_cast<std::size_t>(capacity)));
 }
 
 std::int64_t index_of(BytePos position) { return position <= 1 ? 0 : position - 1; }
@@ -117,7 +102,7 @@ ByteBuffer::~ByteBuffer() { release(); }
 
 void ByteBuffer::release() {
   if (mapped_) {
-    munmap(data_, static_cast<std::size_t>(mapping_length(capacity_)));
+    unmap_huge_pages(data_, static_cast<std::size_t>(mapping_length(capacity_)));
   } else {
     std::free(data_);
   }
@@ -133,14 +118,14 @@ BufferStatus ByteBuffer::grow_to(std::int64_t new_capacity) {
     if (grown == nullptr) return BufferStatus::out_of_memory;
     data_ = static_cast<char*>(grown);
   } else if (!mapped_) {
-    char* block = map_aligned(mapping_length(new_capacity));
+    char* block = map_huge_pages(static_cast<std::size_t>(mapping_length(new_capacity)));
     if (block == nullptr) return BufferStatus::out_of_memory;
     if (length_ > 0) std::memcpy(block, data_, static_cast<std::size_t>(length_));
     std::free(data_);
     data_ = block;
     mapped_ = true;
   } else if (mapping_length(new_capacity) > mapping_length(capacity_)) {
-    char* block = map_aligned(mapping_length(new_capacity));
+    char* block = map_huge_pages(static_cast<std::size_t>(mapping_length(new_capacity)));
     if (block == nullptr) return BufferStatus::out_of_memory;
     // Moving the old pages onto the head of the new block remaps them instead of
     // copying them, and keeps the block aligned where a plain mremap might not.

@@ -9,7 +9,7 @@
 
 namespace tarnlow {
 
-LineTable::LineTable(std::shared_ptr<const ByteBuffer> content, std::vector<std::int64_t> line_starts,
+LineTable::LineTable(std::shared_ptr<const ByteBuffer> content, LineStarts line_starts,
                      std::int64_t end_of_last_line, std::int64_t separator_length)
     : content_(std::move(content)),
       line_starts_(std::move(line_starts)),
@@ -21,13 +21,15 @@ std::optional<LineTable> LineTable::split(std::shared_ptr<const ByteBuffer> cont
   // Below this size a second thread costs more than it saves.
   constexpr std::size_t kBytesWorthAHelper = 4 << 20;
   const std::string_view bytes = content->view();
-  std::vector<std::int64_t> starts;
-  starts.reserve(static_cast<std::size_t>(std::max<std::int64_t>(expected_lines, 1)));
+  LineStarts starts;
+  // One more than the lines: a final separator first records a start that is then dropped.
+  starts.reserve(static_cast<std::size_t>(std::max<std::int64_t>(expected_lines, 1)) + 1);
   starts.push_back(0);
   if (!separator.empty()) {
     // The two halves are scanned at once; the second half's starts follow the first's.
     const std::size_t middle = bytes.size() >= kBytesWorthAHelper ? bytes.size() / 2 : bytes.size();
-    std::vector<std::int64_t> second_half;
+    LineStarts second_half;
+    second_half.reserve(starts.capacity());
     bool second_complete = true;
     std::thread helper;
     if (middle < bytes.size()) {

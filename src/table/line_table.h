@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "loading/byte_buffer.h"
+#include "table/separator_scan.h"
 
 namespace tarnlow {
 
@@ -17,7 +18,7 @@ namespace tarnlow {
 class LineTable {
  public:
   LineTable() = default;
-  LineTable(std::shared_ptr<const ByteBuffer> content, std::vector<std::int64_t> line_starts,
+  LineTable(std::shared_ptr<const ByteBuffer> content, LineStarts line_starts,
             std::int64_t end_of_last_line, std::int64_t separator_length);
 
   // Cuts the content at every occurrence of the separator; a separator at the very
@@ -33,7 +34,7 @@ class LineTable {
 
  private:
   std::shared_ptr<const ByteBuffer> content_;
-  std::vector<std::int64_t> line_starts_;  // 0-based offsets into the content
+  LineStarts line_starts_;  // 0-based offsets into the content
   std::int64_t end_of_last_line_ = 0;
   std::int64_t separator_length_ = 0;
 };

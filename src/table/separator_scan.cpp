@@ -13,7 +13,7 @@ constexpr std::size_t kStopCheckBytes = 16 << 20;
 }  // namespace
 
 bool collect_line_starts(std::string_view bytes, std::string_view separator, std::size_t begin, std::size_t end,
-                         const std::atomic<bool>& stop, std::vector<std::int64_t>& line_starts) {
+                         const std::atomic<bool>& stop, LineStarts& line_starts) {
   // Every separator is found by its last byte; the bytes before it must complete it.
   // None of the three separators can overlap itself, so each match is a separator.
   const char last = separator.back();
