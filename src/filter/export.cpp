@@ -9,16 +9,29 @@
 namespace tarnlow {
 namespace {
 
-std::string table_as_records() {
-  std::string content;
-  RecordWriter record(content);
+// Records are written a few megabytes at a time, converted to UTF-8 chunk by chunk
+// for UTF-8 sources: every chunk ends with a whole record, so the conversion of the
+// chunks is the conversion of the whole text.
+constexpr std::size_t kChunkBytes = 4 << 20;
+
+bool write_table(ReplacingFileWriter& file, bool utf8) {
+  std::string chunk;
+  RecordWriter record(chunk);
+  std::vector<std::string> cells;
+  auto flush = [&] {
+    const bool written = file.write(utf8 ? ansi_to_utf8(chunk) : chunk);
+    chunk.clear();
+    return written;
+  };
   for (int column = 0; column < list_column_count(); ++column) record.value(list_column_title(column));
   record.end_record();
   for (std::int64_t row = 0; row < list_row_count(); ++row) {
-    for (int column = 0; column < list_column_count(); ++column) record.value(list_get_cell(row, column));
+    list_get_row(row, cells);
+    for (const std::string& cell : cells) record.value(cell);
     record.end_record();
+    if (chunk.size() >= kChunkBytes && !flush()) return false;
   }
-  return content;
+  return flush();
 }
 
 void restore_caption() {
@@ -31,10 +44,11 @@ void restore_caption() {
 
 void handle_export_click() {
   set_caption(Control::按钮_导出, ansi_text("正在导出..."));
-  const std::string content = table_as_records();
-  const std::string data = document().encoding_code == EncodingCode::utf8 ? ansi_to_utf8(content) : content;
-  const std::filesystem::path path = program_folder() / native_path(export_file_name(local_date_time()));
-  if (write_file_replacing(path, data)) {
+  const std::filesystem::path folder = program_folder();
+  ReplacingFileWriter file(folder);
+  const bool written = write_table(file, document().encoding_code == EncodingCode::utf8) &&
+                       file.commit(folder / native_path(export_file_name(local_date_time())));
+  if (written) {
     restore_caption();
     show_message(ansi_text("导出成功！请查看本程序所在文件夹下的<XXXexport.csv>"));
   } else {

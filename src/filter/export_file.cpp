@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "app/number_text.h"
 #include "loading/text_conversion.h"
@@ -44,24 +45,37 @@ void RecordWriter::end_record() {
   first_ = true;
 }
 
-bool write_file_replacing(const std::filesystem::path& path, std::string_view bytes) {
-  // A fresh name of its own in the same folder, so that the rename is atomic and no
-  // other file is ever opened for writing.
-  std::string temporary = (path.parent_path() / ".tarnlow-export-XXXXXX").string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  ::fchmod(fd, 0644);
-  bool written = true;
-  for (std::size_t done = 0; written && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+ReplacingFileWriter::ReplacingFileWriter(const std::filesystem::path& folder)
+    : temporary_((folder / ".tarnlow-export-XXXXXX").string()) {
+  // A fresh name of its own in the same folder, so that the rename is atomic and
+  // no other file is ever opened for writing.
+  descriptor_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+  created_ = descriptor_ >= 0;
+  failed_ = !created_;
+  if (created_) ::fchmod(descriptor_, 0644);
+}
+
+ReplacingFileWriter::~ReplacingFileWriter() {
+  if (descriptor_ >= 0) ::close(descriptor_);
+  if (created_ && !committed_) ::unlink(temporary_.c_str());
+}
+
+bool ReplacingFileWriter::write(std::string_view bytes) {
+  for (std::size_t done = 0; !failed_ && done < bytes.size();) {
+    const ssize_t n = ::write(descriptor_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    written = n > 0;
-    if (written) done += static_cast<std::size_t>(n);
+    failed_ = n <= 0;
+    if (!failed_) done += static_cast<std::size_t>(n);
   }
-  written = ::close(fd) == 0 && written;
-  if (written && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
+  return !failed_;
+}
+
+bool ReplacingFileWriter::commit(const std::filesystem::path& path) {
+  if (failed_) return false;
+  const int descriptor = std::exchange(descriptor_, -1);
+  failed_ = ::close(descriptor) != 0 || ::rename(temporary_.c_str(), path.c_str()) != 0;
+  committed_ = !failed_;
+  return committed_;
 }
 
 }  // namespace tarnlow

@@ -25,9 +25,28 @@ class RecordWriter {
   bool first_ = true;
 };
 
-// Writes the bytes as the file at `path`, replacing it only once every byte is
-// written: a failed write leaves any earlier file of that name as it was, and
-// leaves no partial file behind. False when the file could not be written.
-bool write_file_replacing(const std::filesystem::path& path, std::string_view bytes);
+// Writes a file under a fresh temporary name in its folder and renames it to its
+// real name only once every byte is written: a failed write leaves any earlier
+// file of that name as it was, and leaves no partial file behind.
+class ReplacingFileWriter {
+ public:
+  explicit ReplacingFileWriter(const std::filesystem::path& folder);
+  ReplacingFileWriter(const ReplacingFileWriter&) = delete;
+  ReplacingFileWriter& operator=(const ReplacingFileWriter&) = delete;
+  // Removes the temporary file unless it was committed.
+  ~ReplacingFileWriter();
+
+  // False once any write has failed; later writes then do nothing.
+  bool write(std::string_view bytes);
+  // Closes the file and gives it its name; false when anything failed.
+  bool commit(const std::filesystem::path& path);
+
+ private:
+  std::string temporary_;
+  int descriptor_ = -1;
+  bool created_ = false;
+  bool failed_ = false;
+  bool committed_ = false;
+};
 
 }  // namespace tarnlow

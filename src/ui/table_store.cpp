@@ -38,18 +38,19 @@ int TableStore::add_column(std::string_view title) {
 
 void TableStore::delete_column(int column) {
   if (column < 0 || column >= column_count()) return;
-  columns_.erase(columns_.begin() + column);
-  if (row_offsets_.empty()) return;
-  TableStore rebuilt;
-  rebuilt.arena_.reserve(arena_.size());
-  rebuilt.row_offsets_.reserve(row_offsets_.size());
-  for (std::int64_t row = 0; row < row_count(); ++row) {
-    std::vector<std::string_view> cells = decode_row(row);
-    if (column < static_cast<int>(cells.size())) cells.erase(cells.begin() + column);
-    rebuilt.row_offsets_.push_back(rebuilt.encode_row(cells));
+  if (!row_offsets_.empty()) {
+    TableStore rebuilt;
+    rebuilt.arena_.reserve(arena_.size());
+    rebuilt.row_offsets_.reserve(row_offsets_.size());
+    for (std::int64_t row = 0; row < row_count(); ++row) {
+      std::vector<std::string_view> cells = decode_row(row);
+      cells.erase(cells.begin() + column);
+      rebuilt.row_offsets_.push_back(rebuilt.encode_row(cells));
+    }
+    arena_ = std::move(rebuilt.arena_);
+    row_offsets_ = std::move(rebuilt.row_offsets_);
   }
-  arena_ = std::move(rebuilt.arena_);
-  row_offsets_ = std::move(rebuilt.row_offsets_);
+  columns_.erase(columns_.begin() + column);
 }
 
 const std::string& TableStore::column_title(int column) const {
@@ -111,17 +112,24 @@ std::string_view TableStore::cell(std::int64_t row, int column) const {
   return {cursor + skipped, length};
 }
 
-std::vector<std::string_view> TableStore::decode_row(std::int64_t row) const {
-  const char* cursor = arena_.data() + row_offsets_[static_cast<std::size_t>(row)];
-  const std::uint64_t count = read_varint(cursor);
-  std::vector<std::uint64_t> lengths(count);
-  for (std::uint64_t& length : lengths) length = read_varint(cursor);
-  std::vector<std::string_view> cells;
-  cells.reserve(count);
-  for (const std::uint64_t length : lengths) {
-    cells.emplace_back(cursor, length);
-    cursor += length;
+void TableStore::row_cells(std::int64_t row, std::vector<std::string_view>& cells) const {
+  cells.clear();
+  if (row >= 0 && row < row_count()) {
+    const char* cursor = arena_.data() + row_offsets_[static_cast<std::size_t>(row)];
+    // The lengths come first, then the texts: remember the lengths, then place them.
+    cells.resize(read_varint(cursor));
+    for (std::string_view& cell : cells) cell = std::string_view(nullptr, read_varint(cursor));
+    for (std::string_view& cell : cells) {
+      cell = std::string_view(cursor, cell.size());
+      cursor += cell.size();
+    }
   }
+  cells.resize(columns_.size());
+}
+
+std::vector<std::string_view> TableStore::decode_row(std::int64_t row) const {
+  std::vector<std::string_view> cells;
+  row_cells(row, cells);
   return cells;
 }
 

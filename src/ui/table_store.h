@@ -33,6 +33,9 @@ class TableStore {
   void set_cell(std::int64_t row, int column, std::string_view text);
   // Empty for a cell never set.
   std::string_view cell(std::int64_t row, int column) const;
+  // All cells of a row, one per column, into `cells` (reused, so that reading row
+  // after row allocates nothing).
+  void row_cells(std::int64_t row, std::vector<std::string_view>& cells) const;
 
  private:
   struct Column {

@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -57,6 +58,26 @@ QIcon open_file_icon(const QStyle& style) {
   return QIcon(icon.pixmap(kToolbarPictureSize, kToolbarPictureSize));
 }
 
+// Tab headers that hug their titles, as native ones do. With the style's wider
+// padding the second header would reach under the note placed beside it.
+class CompactTabStyle final : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    constexpr int kTabTitlePadding = 12;
+    if (metric == PM_TabBarTabHSpace) return kTabTitlePadding;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
+
+QTabWidget* new_tab_control(QWidget* parent) {
+  auto* tabs = new QTabWidget(parent);
+  auto* style = new CompactTabStyle;
+  style->setParent(tabs);
+  tabs->tabBar()->setStyle(style);
+  for (std::string_view title : kTabPageTitles) tabs->addTab(new QWidget, form_text(title));
+  return tabs;
+}
+
 }  // namespace
 
 MainWindow::MainWindow() : table_model_(new TableModel(this)) {
@@ -102,12 +123,7 @@ QWidget* MainWindow::create_control(const ControlSpec& spec) {
     case K::button: widget = new QPushButton(text, parent); break;
     case K::combo_box: widget = new QComboBox(parent); break;
     case K::list_view: widget = new ReportView(table_model_, parent); break;
-    case K::tab_control: {
-      auto* tabs = new QTabWidget(parent);
-      for (std::string_view title : kTabPageTitles) tabs->addTab(new QWidget, form_text(title));
-      widget = tabs;
-      break;
-    }
+    case K::tab_control: widget = new_tab_control(parent); break;
     case K::progress_bar: {
       auto* bar = new QProgressBar(parent);
       bar->setRange(0, 100);
