@@ -1,0 +1,149 @@
+"""One run of every end-to-end figure over one data file: the baselines (wc -l,
+grep -c, cp), the load, the filter cases of its manifest and the export."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+from pathlib import Path
+
+from script_session import ScriptFailed, ScriptSession, TimedOut
+
+PAGE_ROWS = 20
+EXPORT_CASE = ("=", 10)  # the filter whose result of a tenth of the rows is exported
+
+
+def case_key(case):
+    return f"{case['operator']} {case['value']}"
+
+
+def file_encoding(manifest):
+    return "gbk" if manifest["encoding"] == "gbk" else "utf-8"
+
+
+def grep_literal(manifest):
+    """The 10% "包含" value: a literal grep finds in the same rows the filter does."""
+    case = next(c for c in manifest["filters"] if c["operator"] == "包含" and c["percent"] == 10)
+    return case["value"]
+
+
+def timed_command(*command):
+    """Seconds the command took, and its output. The output goes to a pipe: GNU grep
+    stops at the first match when it writes to /dev/null."""
+    started = time.monotonic()
+    output = subprocess.run(command, stdout=subprocess.PIPE, env={**os.environ, "LC_ALL": "C"}).stdout
+    return time.monotonic() - started, output.decode().strip()
+
+
+class FileRun:
+    def __init__(self, build_dir, data_file, manifest, time_limit_s, given_up):
+        self.script = Path(build_dir) / "tarnlow-script"
+        self.data_file = Path(data_file)
+        self.manifest = manifest
+        self.limit = time_limit_s
+        # Cases cut short in an earlier run are not tried again.
+        self.given_up = given_up
+
+    def measure(self):
+        literal = grep_literal(self.manifest).encode(file_encoding(self.manifest))
+        result = {"filters": {}}
+        result["wc_s"], result["wc_output"] = timed_command("wc", "-l", str(self.data_file))
+        result["grep_s"], result["grep_output"] = timed_command("grep", "-c", "-F", literal, str(self.data_file))
+        program_dir = Path(tempfile.mkdtemp(prefix="program-", dir=self.data_file.parent))
+        session = None
+        try:
+            session, load = self._open(program_dir)
+            result.update(load)
+            for case in self.manifest["filters"]:
+                key = case_key(case)
+                if key in self.given_up:
+                    result["filters"][key] = {"cut_short": True}
+                    continue
+                if session is None:  # the previous case was cut short: load the file again
+                    session, load = self._open(program_dir)
+                try:
+                    result["filters"][key] = self._filter(session, case, load["settled_kb"])
+                except TimedOut:
+                    session.kill()
+                    session = None
+                    self.given_up.add(key)
+                    result["filters"][key] = {"cut_short": True}
+                    continue
+                if (case["operator"], case["percent"]) == EXPORT_CASE:
+                    try:
+                        result["export"] = self._export(session, program_dir)
+                    except TimedOut:
+                        session.kill()
+                        session = None
+                        result["export"] = {"cut_short": True}
+            if session is not None:
+                result["session_peak_kb"] = session.close()
+                session = None
+        except (ScriptFailed, TimedOut) as failure:
+            result["failure"] = str(failure) or "time limit reached"
+        finally:
+            if session is not None:
+                session.kill()
+            shutil.rmtree(program_dir, ignore_errors=True)
+        if "bytes" in result.get("export", {}):
+            result["cp_s"] = self._time_cp(result["export"]["bytes"])
+        return result
+
+    def _open(self, program_dir):
+        session = ScriptSession(self.script, program_dir)
+        try:
+            # The answer is for the question asked before a large file is read.
+            session.send(["answer", "ok"], ["dialog", str(self.data_file)], ["dump", "summary"],
+                         ["toolbar", 0], ["dump", "summary"], ["wait"], ["dump", "summary"])
+            clicked, _ = session.next_dump(self.limit)
+            shown, first_page = session.next_dump(self.limit)
+            loaded, done = session.next_dump(self.limit)
+        except BaseException:
+            session.kill()
+            raise
+        if first_page["table"]["row_count"] != PAGE_ROWS or done["state"]["all_lines"] != self.manifest["lines"]:
+            session.kill()
+            raise ScriptFailed(f"the load showed {first_page['table']['row_count']} rows and kept "
+                               f"{done['state']['all_lines']} lines")
+        return session, {"first_page_s": shown - clicked,
+                         "loaded_s": loaded - clicked,
+                         "load_gap_ms": max(first_page["state"]["longest_gap_ms"], done["state"]["longest_gap_ms"]),
+                         "loaded_peak_kb": session.memory_kb("VmHWM"),
+                         "settled_kb": session.memory_kb("VmRSS")}
+
+    def _filter(self, session, case, settled_kb):
+        session.reset_peak_memory()
+        session.send(["select", "组合框_字段", case["field_item"]], ["select", "组合框_运算符", case["operator_item"]],
+                     ["type", "编辑框_值", case["value"]], ["dump", "summary"], ["click", "按钮_筛选"],
+                     ["dump", "summary"])
+        clicked, _ = session.next_dump(self.limit)
+        finished, done = session.next_dump(self.limit)
+        return {"seconds": finished - clicked,
+                "rows": done["table"]["row_count"],
+                "gap_ms": done["state"]["longest_gap_ms"],
+                # Beyond the loaded document's settled size, whatever the earlier results left behind.
+                "extra_peak_kb": session.memory_kb("VmHWM") - settled_kb}
+
+    def _export(self, session, program_dir):
+        session.send(["dump", "summary"], ["click", "按钮_导出"], ["dump", "summary"])
+        clicked, _ = session.next_dump(self.limit)
+        finished, done = session.next_dump(self.limit)
+        exported = list(program_dir.iterdir())
+        size = sum(path.stat().st_size for path in exported)
+        for path in exported:
+            path.unlink()
+        if not any(message["text"].startswith("导出成功") for message in done["messages"]):
+            return {"failure": " / ".join(message["text"] for message in done["messages"])}
+        return {"seconds": finished - clicked, "rows": done["table"]["row_count"], "bytes": size}
+
+    def _time_cp(self, size):
+        """cp of a file as large as the export, within the data folder."""
+        source = self.data_file.parent / f"cp-source-{size}.bin"
+        if not source.exists() or source.stat().st_size != size:
+            with open(self.data_file, "rb") as data, open(source, "wb") as out:
+                out.write(data.read(size))
+        copy = self.data_file.parent / "cp-copy.bin"
+        seconds, _ = timed_command("cp", str(source), str(copy))
+        copy.unlink()
+        return seconds

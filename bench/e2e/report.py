@@ -1,0 +1,173 @@
+"""The medians of the runs, set against the baselines and the targets: one table
+for the terminal (markdown) and the same rows as JSON."""
+
+from statistics import median
+
+from measurements import EXPORT_CASE, case_key, grep_literal
+
+GAP_LIMIT_MS = 100
+# How many times the baseline each figure may take.
+FIRST_PAGE_PER_WC = 2
+LOADED_PER_WC = 3
+FILTER_PER_GREP = {"=": 2, "包含": 3, ">": 3}
+EXPORT_PER_CP = 2
+# Peak memory of a loaded file: this many times its size plus so many bytes a line;
+# a result adds at most this many times the text of its rows.
+MEMORY_PER_FILE_BYTE = 1.5
+MEMORY_PER_LINE = 16
+MEMORY_PER_RESULT_BYTE = 1.5
+
+
+def median_of(runs, get):
+    values = [value for value in map(get, runs) if value is not None]
+    return median(values) if values else None
+
+
+def seconds_text(s):
+    return "—" if s is None else f"{s:.2f} s"
+
+
+def megabytes(byte_count):
+    return f"{byte_count / 1e6:,.0f} MB"
+
+
+def kb_bytes(kb):
+    return None if kb is None else kb * 1024
+
+
+class FileReport:
+    """The rows of one data file."""
+
+    def __init__(self, label, manifest, runs, time_limit_s):
+        self.label = label
+        self.manifest = manifest
+        self.runs = runs
+        self.limit = time_limit_s
+        self.rows = []
+
+    def build(self):
+        m = self.manifest
+        wc = median_of(self.runs, lambda r: r.get("wc_s"))
+        grep = median_of(self.runs, lambda r: r.get("grep_s"))
+        cp = median_of(self.runs, lambda r: r.get("cp_s"))
+        counted = next((r for r in self.runs if "wc_output" in r), {})
+        self._row(f"wc -l: {counted.get('wc_output', '').split(' ')[0]}", seconds_text(wc), value=wc)
+        self._row(f"grep -c -F {grep_literal(m)}: {counted.get('grep_output', '')}", seconds_text(grep), value=grep)
+        export_bytes = median_of(self.runs, lambda r: r.get("export", {}).get("bytes"))
+        if cp is not None:
+            self._row(f"cp of {megabytes(export_bytes)}", seconds_text(cp), value=cp)
+        for failure in {r["failure"] for r in self.runs if "failure" in r}:
+            self._row("failure", failure)
+
+        self._timed("first page", median_of(self.runs, lambda r: r.get("first_page_s")), wc, "wc -l",
+                    FIRST_PAGE_PER_WC)
+        self._timed("fully loaded", median_of(self.runs, lambda r: r.get("loaded_s")), wc, "wc -l", LOADED_PER_WC)
+        self._load_memory()
+        self._gap("longest gap, load", median_of(self.runs, lambda r: r.get("load_gap_ms")))
+        for case in m["filters"]:
+            self._filter(case, grep)
+        self._half_results()
+        self._filter_gap()
+        self._export(cp)
+        return self.rows
+
+    def _row(self, figure, value_text, compared="", ratio=None, target="", met=None, value=None):
+        self.rows.append({"file": self.label, "figure": figure, "value": value, "value_text": value_text,
+                          "compared_with": compared, "ratio": ratio, "target": target, "met": met})
+
+    def _timed(self, figure, value, baseline, baseline_name, limit, cut_short=False):
+        if cut_short:
+            self._row(figure, f"> {self.limit:.0f} s (cut short)", baseline_name, None, f"≤ {limit}× {baseline_name}",
+                      False)
+            return
+        ratio = value / baseline if value is not None and baseline else None
+        self._row(figure, seconds_text(value), baseline_name, ratio, f"≤ {limit}× {baseline_name}",
+                  None if ratio is None else ratio <= limit, value)
+
+    def _gap(self, figure, gap_ms):
+        self._row(figure, "—" if gap_ms is None else f"{gap_ms:.0f} ms", "", None, f"≤ {GAP_LIMIT_MS} ms",
+                  None if gap_ms is None else gap_ms <= GAP_LIMIT_MS, gap_ms)
+
+    def _load_memory(self):
+        m = self.manifest
+        peak = kb_bytes(median_of(self.runs, lambda r: r.get("loaded_peak_kb")))
+        allowed = MEMORY_PER_FILE_BYTE * m["bytes"] + MEMORY_PER_LINE * m["lines"]
+        self._row("peak memory, loaded", "—" if peak is None else megabytes(peak),
+                  f"file {megabytes(m['bytes'])}, {m['lines']:,} lines",
+                  None if peak is None else peak / m["bytes"],
+                  f"≤ {MEMORY_PER_FILE_BYTE}× file + {MEMORY_PER_LINE} B/line = {megabytes(allowed)}",
+                  None if peak is None else peak <= allowed, peak)
+
+    def _case_results(self, case):
+        return [r["filters"].get(case_key(case), {}) for r in self.runs if "filters" in r]
+
+    def _filter(self, case, grep):
+        results = self._case_results(case)
+        cut_short = any(result.get("cut_short") for result in results)
+        rows = median_of(results, lambda result: result.get("rows"))
+        expected = case["matching_rows"]
+        count = "" if rows is None else f", {rows:,.0f} rows" + ("" if rows == expected else f" (≠ {expected:,})")
+        figure = f"filter {case['operator']} {case['value']} ({case['percent']}%){count}"
+        self._timed(figure, median_of(results, lambda result: result.get("seconds")), grep, "grep -c",
+                    FILTER_PER_GREP[case["operator"]], cut_short)
+        self.rows[-1]["rows"] = rows
+        self.rows[-1]["expected_rows"] = expected
+        self.rows[-1]["runs"] = results
+
+    def _half_cases(self):
+        return [case for case in self.manifest["filters"] if case["percent"] == 50]
+
+    def _half_results(self):
+        cases = self._half_cases()
+        counts = [median_of(self._case_results(case), lambda result: result.get("rows")) for case in cases]
+        expected = [case["matching_rows"] for case in cases]
+        self._row("rows of the 50% results", " / ".join("—" if n is None else f"{n:,.0f}" for n in counts),
+                  "expected " + " / ".join(f"{n:,}" for n in expected), None, "all rows", counts == expected, counts)
+        worst = None
+        for case in cases:
+            extra = kb_bytes(median_of(self._case_results(case), lambda result: result.get("extra_peak_kb")))
+            if extra is not None:
+                ratio = extra / case["matching_line_bytes"]
+                if worst is None or ratio > worst[0]:
+                    worst = (ratio, extra, case)
+        if worst is None:
+            self._row("memory of a 50% result", "—", target=f"≤ {MEMORY_PER_RESULT_BYTE}× its text")
+            return
+        ratio, extra, case = worst
+        self._row(f"memory of a 50% result, worst ({case_key(case)})", megabytes(extra),
+                  f"its text {megabytes(case['matching_line_bytes'])}", ratio,
+                  f"≤ {MEMORY_PER_RESULT_BYTE}× its text", ratio <= MEMORY_PER_RESULT_BYTE, extra)
+
+    def _filter_gap(self):
+        worst = None
+        for case in self.manifest["filters"]:
+            gap = median_of(self._case_results(case), lambda result: result.get("gap_ms"))
+            if gap is not None and (worst is None or gap > worst[0]):
+                worst = (gap, case)
+        if worst is None:
+            self._gap("longest gap, filters", None)
+        else:
+            self._gap(f"longest gap, filters (worst: {case_key(worst[1])})", worst[0])
+
+    def _export(self, cp):
+        exports = [r.get("export", {}) for r in self.runs]
+        case = next(c for c in self.manifest["filters"] if (c["operator"], c["percent"]) == EXPORT_CASE)
+        rows = median_of(exports, lambda export: export.get("rows"))
+        size = median_of(exports, lambda export: export.get("bytes"))
+        figure = f"export of {case['matching_rows']:,} rows" + ("" if size is None else f" ({megabytes(size)})")
+        for failure in {export["failure"] for export in exports if "failure" in export}:
+            self._row("export failure", failure)
+        self._timed(figure, median_of(exports, lambda export: export.get("seconds")), cp, "cp", EXPORT_PER_CP,
+                    any(export.get("cut_short") for export in exports))
+        self.rows[-1]["rows"] = rows
+
+
+def markdown(rows):
+    lines = ["| file | figure | median | compared with | ratio | target | |",
+             "|---|---|---|---|---|---|---|"]
+    for row in rows:
+        ratio = "" if row["ratio"] is None else f"{row['ratio']:.2f}×"
+        verdict = {True: "met", False: "**not met**", None: ""}[row["met"]]
+        lines.append(f"| {row['file']} | {row['figure']} | {row['value_text']} | {row['compared_with']} | "
+                     f"{ratio} | {row['target']} | {verdict} |")
+    return "\n".join(lines)
