@@ -6,11 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "loading/huge_pages.h"
+#include "ui/row_arena.h"
+
 namespace tarnlow {
 
 // The rows and columns of the report-style table, held compactly enough for
 // millions of rows: each row is one block of bytes (a cell count, the cell
-// lengths, then the cells' texts) in a shared arena, found through one offset.
+// lengths, then the cells' texts) in a shared arena, found through one location.
 // Both toolkits keep their table here, so what the headless dump shows and what
 // the Qt view shows come from the same store.
 class TableStore {
@@ -25,7 +28,7 @@ class TableStore {
   int column_width(int column) const;
   void set_column_width(int column, int pixels);
 
-  std::int64_t row_count() const { return static_cast<std::int64_t>(row_offsets_.size()); }
+  std::int64_t row_count() const { return static_cast<std::int64_t>(row_locations_.size()); }
   void clear_rows();
   // Appends a row holding the given cells; cells beyond the last column are not kept.
   std::int64_t add_row(std::span<const std::string_view> cells = {});
@@ -43,14 +46,13 @@ class TableStore {
     int width = kNewColumnWidth;
   };
 
-  std::vector<std::string_view> decode_row(std::int64_t row) const;
-  std::uint64_t encode_row(std::span<const std::string_view> cells);
-  // One past the last byte of the row's block in the arena.
-  std::size_t block_end(std::int64_t row) const;
+  RowArena::Location encode_row(std::span<const std::string_view> cells);
+  // One past the last byte of the row block stored at `location`.
+  const char* block_end(RowArena::Location location) const;
 
   std::vector<Column> columns_;
-  std::string arena_;
-  std::vector<std::uint64_t> row_offsets_;
+  RowArena arena_;
+  std::vector<RowArena::Location, HugePageAllocator<RowArena::Location>> row_locations_;
 };
 
 }  // namespace tarnlow
