@@ -89,11 +89,15 @@ TEST_F(MainWindowForm, TabControlShowsTheChildrenOfItsCurrentPage) {
   EXPECT_EQ(tabs->tabText(1), QStringLiteral("文件头部预览"));
   EXPECT_EQ(tabs->currentIndex(), 0);
 
-  // The encoding label sits in the row of the tab headers, right of them.
-  const QRect headers = tabs->tabBar()->geometry();
-  const QRect label = program.window().control(Control::标签_编码)->geometry();
-  EXPECT_GT(label.left(), headers.right());
-  EXPECT_LT(label.top(), headers.bottom());
+  // The encoding label and the preview note sit in the row of the tab headers,
+  // right of the last header.
+  const QTabBar* bar = tabs->tabBar();
+  const QRect headers = bar->tabRect(bar->count() - 1).translated(bar->pos());
+  for (Control in_header_row : {Control::标签_编码, Control::标签_草稿注释1}) {
+    const QRect label = program.window().control(in_header_row)->geometry();
+    EXPECT_GT(label.left(), headers.right());
+    EXPECT_LT(label.top(), headers.bottom());
+  }
 
   program.toolkit().set_current_tab(1);
   EXPECT_EQ(tabs->currentIndex(), 1);
