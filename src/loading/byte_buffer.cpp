@@ -219,6 +219,17 @@ void ByteBuffer::remove_range(BytePos position, std::int64_t count) {
   assert(removed == BufferStatus::ok);
 }
 
+void ByteBuffer::remove_front(std::int64_t count, const std::function<void()>& between_slices) {
+  count = std::clamp<std::int64_t>(count, 0, length_);
+  // Moving forward slice by slice never overwrites bytes still to be moved.
+  for (std::int64_t from = count; from < length_; from += kReadSlice) {
+    const std::int64_t slice = std::min(kReadSlice, length_ - from);
+    std::memmove(data_ + from - count, data_ + from, static_cast<std::size_t>(slice));
+    if (between_slices) between_slices();
+  }
+  length_ -= count;
+}
+
 BufferStatus ByteBuffer::replace_range(BytePos position, std::int64_t count, std::string_view bytes) {
   const std::int64_t at = index_of(position);
   if (at > length_) return BufferStatus::ok;

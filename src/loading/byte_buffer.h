@@ -67,6 +67,9 @@ class ByteBuffer {
   // to an edit may be a view into this very buffer.
   [[nodiscard]] BufferStatus insert_at(BytePos position, std::string_view bytes);
   void remove_range(BytePos position, std::int64_t count);
+  // Removes the first `count` bytes, moving the rest a slice at a time and calling
+  // `between_slices` after each, so that a gigabyte moves without a long pause.
+  void remove_front(std::int64_t count, const std::function<void()>& between_slices);
   [[nodiscard]] BufferStatus replace_range(BytePos position, std::int64_t count, std::string_view bytes);
   // Returns the number of non-overlapping occurrences replaced, or -1 when the
   // buffer could not grow (the content is then unchanged).

@@ -31,7 +31,7 @@ bool strip_utf8_bom(const LineEndCounts& counts) {
     show_message(ansi_text("此文件编码暂不支持，可能无法正常显示文本内容"));
     return false;
   }
-  if (bytes.starts_with("\xEF\xBB\xBF")) content.remove_range(1, 3);
+  if (bytes.starts_with("\xEF\xBB\xBF")) content.remove_front(3, process_pending_events);
   doc.line_count = exact_line_count(content.view(), counts.total());
   return true;
 }

@@ -96,6 +96,20 @@ TEST(ByteBufferTest, ByteAtCountsFromOneAndReadsPositionZeroAsOne) {
   EXPECT_EQ(ByteBuffer("\xd6").byte_at(1), 0xD6);  // a byte above 7F reads as unsigned
 }
 
+TEST(ByteBufferTest, RemoveFrontMovesTheRestSliceBySlice) {
+  // Larger than two slices, so that the moves overlap from one slice to the next.
+  const std::string bytes = random_bytes((std::size_t{17} << 20) + 5, 8);
+  ByteBuffer buffer(bytes);
+  int slices = 0;
+  buffer.remove_front(3, [&slices] { ++slices; });
+  EXPECT_TRUE(buffer.view() == std::string_view(bytes).substr(3));
+  EXPECT_GE(slices, 2);
+
+  ByteBuffer short_buffer("ab");
+  short_buffer.remove_front(3, {});
+  EXPECT_EQ(short_buffer.length(), 0);
+}
+
 TEST(ByteBufferTest, EditsMoveTheTail) {
   struct Case {
     const char* name;
