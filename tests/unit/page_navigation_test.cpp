@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "program_fixture.h"
 #include "script_harness.h"
 
 namespace tarnlow::testing {
@@ -116,6 +117,26 @@ TEST(PageNavigation, PageCursorCountsTheRowsLeft) {
                           "click", "按钮_首页")("click", "按钮_尾页")("dump", "summary").run();
   EXPECT_EQ(result.dumps.at(0)["state"]["page_cursor"], 25);
   EXPECT_EQ(result.dumps.at(1)["state"]["page_cursor"], 5);
+}
+
+class NestedPageClick : public ProgramFixture {};
+
+// A click that arrives while a page is being built (the page dispatches events once
+// a row) must leave exactly one page in the table, in agreement with the page box.
+TEST_F(NestedPageClick, LeavesExactlyOnePage) {
+  TemporaryFolder folder;
+  window_.queue_dialog_answer(folder.write("nested.csv", numbered_rows(45)).string());
+  window_.click_toolbar_button(0);
+  ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(30)));
+
+  window_.call_later(0, [this] { window_.click(Control::按钮_尾页); });
+  detail::next_dispatch_ms = 0;  // the next check dispatches, inside the page being built
+  window_.click(Control::按钮_后页);
+
+  const TableStore& table = window_.table();
+  EXPECT_EQ(window_.control(Control::编辑框_页码).text, "3");
+  ASSERT_EQ(table.row_count(), 5);
+  for (std::int64_t row = 0; row < table.row_count(); ++row) EXPECT_EQ(table.cell(row, 0), std::to_string(41 + row));
 }
 
 }  // namespace
