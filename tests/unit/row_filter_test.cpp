@@ -5,6 +5,7 @@
 
 #include "filter/number_of_text.h"
 #include "loading/text_conversion.h"
+#include "program_fixture.h"
 #include "script_harness.h"
 
 namespace tarnlow::testing {
@@ -134,6 +135,32 @@ TEST(RowFilter, SecondFilterReplacesTheFirst) {
   const auto dump = Script().open(path)("select", "组合框_运算符", 2)("type", "编辑框_值", "1")(
                         "click", "按钮_筛选")("type", "编辑框_值", "2")("click", "按钮_筛选")("dump").run().dumps.at(0);
   EXPECT_EQ(row_numbers(dump), std::vector<std::string>{"3"});
+}
+
+class OperatorChangedMidPass : public ProgramFixture {};
+
+// One filter, one operator: choosing another operator while the pass runs must not
+// start a second pass into the same result.
+TEST_F(OperatorChangedMidPass, KeepsTheOperatorTheFilterStartedWith) {
+  TemporaryFolder folder;
+  window_.queue_dialog_answer(folder.write("ops.csv", "v\r\n1\r\n2\r\n3\r\n").string());
+  window_.click_toolbar_button(0);
+  ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(30)));
+  window_.select(Control::组合框_运算符, 1);  // "="
+  window_.type(Control::编辑框_值, "2");
+
+  // The filter dispatches events once before it reads its inputs; the operator
+  // changes at the dispatch after that one, inside the pass.
+  window_.call_later(0, [this] {
+    window_.call_later(0, [this] { window_.select(Control::组合框_运算符, 2); });  // ">"
+    detail::next_dispatch_ms = 0;
+  });
+  detail::next_dispatch_ms = 0;
+  window_.click(Control::按钮_筛选);
+
+  EXPECT_EQ(window_.combo(Control::组合框_运算符).selected, 2);
+  ASSERT_EQ(window_.table().row_count(), 1);
+  EXPECT_EQ(window_.table().cell(0, 0), "2");
 }
 
 }  // namespace
