@@ -51,10 +51,23 @@ class FileRun:
         result["wc_s"], result["wc_output"] = timed_command("wc", "-l", str(self.data_file))
         result["grep_s"], result["grep_output"] = timed_command("grep", "-c", "-F", literal, str(self.data_file))
         program_dir = Path(tempfile.mkdtemp(prefix="program-", dir=self.data_file.parent))
-        session = None
         try:
-            session, load = self._open(program_dir)
-            result.update(load)
+            self._measure_program(result, program_dir)
+        except TimedOut as failure:  # only a load is let through cut short
+            result["failure"] = str(failure)
+            result["load_cut_short"] = True
+        except ScriptFailed as failure:
+            result["failure"] = str(failure)
+        finally:
+            shutil.rmtree(program_dir, ignore_errors=True)
+        if "bytes" in result.get("export", {}):
+            result["cp_s"] = self._time_cp(result["export"]["bytes"])
+        return result
+
+    def _measure_program(self, result, program_dir):
+        session, load = self._open(program_dir)
+        result.update(load)
+        try:
             for case in self.manifest["filters"]:
                 key = case_key(case)
                 if key in self.given_up:
@@ -80,15 +93,9 @@ class FileRun:
             if session is not None:
                 result["session_peak_kb"] = session.close()
                 session = None
-        except (ScriptFailed, TimedOut) as failure:
-            result["failure"] = str(failure) or "time limit reached"
         finally:
             if session is not None:
                 session.kill()
-            shutil.rmtree(program_dir, ignore_errors=True)
-        if "bytes" in result.get("export", {}):
-            result["cp_s"] = self._time_cp(result["export"]["bytes"])
-        return result
 
     def _open(self, program_dir):
         session = ScriptSession(self.script, program_dir)
@@ -99,6 +106,9 @@ class FileRun:
             clicked, _ = session.next_dump(self.limit)
             shown, first_page = session.next_dump(self.limit)
             loaded, done = session.next_dump(self.limit)
+        except TimedOut:
+            session.kill()
+            raise TimedOut(f"the load took longer than {self.limit:g} s") from None
         except BaseException:
             session.kill()
             raise
@@ -122,8 +132,10 @@ class FileRun:
         return {"seconds": finished - clicked,
                 "rows": done["table"]["row_count"],
                 "gap_ms": done["state"]["longest_gap_ms"],
-                # Beyond the loaded document's settled size, whatever the earlier results left behind.
-                "extra_peak_kb": session.memory_kb("VmHWM") - settled_kb}
+                # Beyond the loaded document's settled size, whatever the earlier results left behind:
+                # at the peak during the pass, and what the result still holds once it is shown.
+                "extra_peak_kb": session.memory_kb("VmHWM") - settled_kb,
+                "extra_after_kb": session.memory_kb("VmRSS") - settled_kb}
 
     def _export(self, session, program_dir):
         session.send(["dump", "summary"], ["click", "按钮_导出"], ["dump", "summary"])
@@ -139,11 +151,11 @@ class FileRun:
 
     def _time_cp(self, size):
         """cp of a file as large as the export, within the data folder."""
-        source = self.data_file.parent / f"cp-source-{size}.bin"
-        if not source.exists() or source.stat().st_size != size:
-            with open(self.data_file, "rb") as data, open(source, "wb") as out:
-                out.write(data.read(size))
+        source = self.data_file.parent / "cp-source.bin"
         copy = self.data_file.parent / "cp-copy.bin"
+        with open(self.data_file, "rb") as data, open(source, "wb") as out:
+            out.write(data.read(size))
         seconds, _ = timed_command("cp", str(source), str(copy))
+        source.unlink()
         copy.unlink()
         return seconds

@@ -59,9 +59,11 @@ class FileReport:
         for failure in {r["failure"] for r in self.runs if "failure" in r}:
             self._row("failure", failure)
 
+        load_cut_short = any(r.get("load_cut_short") for r in self.runs)
         self._timed("first page", median_of(self.runs, lambda r: r.get("first_page_s")), wc, "wc -l",
-                    FIRST_PAGE_PER_WC)
-        self._timed("fully loaded", median_of(self.runs, lambda r: r.get("loaded_s")), wc, "wc -l", LOADED_PER_WC)
+                    FIRST_PAGE_PER_WC, load_cut_short)
+        self._timed("fully loaded", median_of(self.runs, lambda r: r.get("loaded_s")), wc, "wc -l", LOADED_PER_WC,
+                    load_cut_short)
         self._load_memory()
         self._gap("longest gap, load", median_of(self.runs, lambda r: r.get("load_gap_ms")))
         for case in m["filters"]:
@@ -77,7 +79,7 @@ class FileReport:
 
     def _timed(self, figure, value, baseline, baseline_name, limit, cut_short=False):
         if cut_short:
-            self._row(figure, f"> {self.limit:.0f} s (cut short)", baseline_name, None, f"≤ {limit}× {baseline_name}",
+            self._row(figure, f"> {self.limit:g} s (cut short)", baseline_name, None, f"≤ {limit}× {baseline_name}",
                       False)
             return
         ratio = value / baseline if value is not None and baseline else None
@@ -125,17 +127,19 @@ class FileReport:
                   "expected " + " / ".join(f"{n:,}" for n in expected), None, "all rows", counts == expected, counts)
         worst = None
         for case in cases:
-            extra = kb_bytes(median_of(self._case_results(case), lambda result: result.get("extra_peak_kb")))
+            results = self._case_results(case)
+            extra = kb_bytes(median_of(results, lambda result: result.get("extra_peak_kb")))
+            held = kb_bytes(median_of(results, lambda result: result.get("extra_after_kb")))
             if extra is not None:
                 ratio = extra / case["matching_line_bytes"]
                 if worst is None or ratio > worst[0]:
-                    worst = (ratio, extra, case)
+                    worst = (ratio, extra, held, case)
         if worst is None:
             self._row("memory of a 50% result", "—", target=f"≤ {MEMORY_PER_RESULT_BYTE}× its text")
             return
-        ratio, extra, case = worst
-        self._row(f"memory of a 50% result, worst ({case_key(case)})", megabytes(extra),
-                  f"its text {megabytes(case['matching_line_bytes'])}", ratio,
+        ratio, extra, held, case = worst
+        self._row(f"peak memory added by a 50% result, worst ({case_key(case)}; {megabytes(held)} still held after)",
+                  megabytes(extra), f"its text {megabytes(case['matching_line_bytes'])}", ratio,
                   f"≤ {MEMORY_PER_RESULT_BYTE}× its text", ratio <= MEMORY_PER_RESULT_BYTE, extra)
 
     def _filter_gap(self):

@@ -41,7 +41,7 @@ class ScriptSession:
         while not self._lines:
             remaining = deadline - time.monotonic()
             if remaining <= 0:
-                raise TimedOut()
+                raise TimedOut(f"no dump within {timeout_s:g} s")
             ready, _, _ = select.select([stdout], [], [], remaining)
             if not ready:
                 continue
