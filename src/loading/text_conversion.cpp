@@ -29,6 +29,12 @@
 // fail for a code page that is not installed.
 
 namespace tarnlow {
+
+std::string_view text_before_nul(std::string_view bytes) {
+  const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
+  return nul == nullptr ? bytes : bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+}
+
 namespace {
 
 using Byte = std::uint8_t;
@@ -37,11 +43,6 @@ constexpr char32_t kReplacement = 0xFFFD;
 // Returned by next_utf8 for an ill-formed subpart. Above 0x10FFFF, so the encoder
 // turns it into '?' like any character outside the BMP.
 constexpr char32_t kIllFormed = 0xFFFFFFFF;
-
-std::string_view until_nul(std::string_view s) {
-  const void* nul = std::memchr(s.data(), 0, s.size());
-  return nul ? s.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - s.data())) : s;
-}
 
 const Byte* bytes_of(std::string_view s) { return reinterpret_cast<const Byte*>(s.data()); }
 
@@ -350,7 +351,7 @@ std::string encode_units(std::size_t count, UnitAt at, CodePage code_page) {
 }  // namespace
 
 std::string to_utf16(std::string_view bytes, CodePage code_page) {
-  bytes = until_nul(bytes);
+  bytes = text_before_nul(bytes);
   std::string out;
   if (bytes.empty() || !known(code_page)) return out;
   // Each byte gives at most one unit; then the terminator.
@@ -372,12 +373,12 @@ std::string from_utf16(std::string_view utf16le, CodePage code_page) {
 
 std::string utf8_to_ansi(std::string_view utf8) {
   std::string out;
-  append_utf8_as_ansi_checked(until_nul(utf8), out);
+  append_utf8_as_ansi_checked(text_before_nul(utf8), out);
   return out;
 }
 
 void append_utf8_as_ansi(std::string_view utf8, std::string& out) {
-  utf8 = until_nul(utf8);
+  utf8 = text_before_nul(utf8);
   if (aliases(utf8, out)) {
     const std::string copy(utf8);
     append_utf8_as_ansi_checked(copy, out);
@@ -388,12 +389,12 @@ void append_utf8_as_ansi(std::string_view utf8, std::string& out) {
 
 std::string ansi_to_utf8(std::string_view ansi) {
   std::string out;
-  append_ansi_as_utf8_checked(until_nul(ansi), out);
+  append_ansi_as_utf8_checked(text_before_nul(ansi), out);
   return out;
 }
 
 void append_ansi_as_utf8(std::string_view ansi, std::string& out) {
-  ansi = until_nul(ansi);
+  ansi = text_before_nul(ansi);
   if (aliases(ansi, out)) {
     const std::string copy(ansi);
     append_ansi_as_utf8_checked(copy, out);
@@ -403,7 +404,7 @@ void append_ansi_as_utf8(std::string_view ansi, std::string& out) {
 }
 
 std::u16string ansi_to_utf16(std::string_view ansi) {
-  ansi = until_nul(ansi);
+  ansi = text_before_nul(ansi);
   std::u16string out(ansi.size(), u'\0');  // at most one unit per byte
   char16_t* d = out.data();
   decode_to_units(ansi, CodePage::ansi, [&](char16_t unit) { *d++ = unit; });

@@ -11,6 +11,10 @@ namespace tarnlow {
 
 enum class CodePage { utf8 = 65001, ansi = 936 };
 
+// The bytes up to the first NUL byte: a text ends there, so every conversion and
+// every reader of a line as text stops at it.
+std::string_view text_before_nul(std::string_view bytes);
+
 // UTF-16 little-endian units of the bytes, ending with one zero unit; empty when
 // the bytes are empty or begin with NUL. Conversion stops at the first NUL byte.
 std::string to_utf16(std::string_view bytes, CodePage code_page);

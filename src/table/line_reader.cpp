@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/document_state.h"
+#include "loading/text_conversion.h"
 
 namespace tarnlow {
 namespace {
@@ -15,11 +16,6 @@ struct LineCursor {
 LineCursor cursor;
 
 }  // namespace
-
-std::string_view text_before_nul(std::string_view bytes) {
-  const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
-  return nul == nullptr ? bytes : bytes.substr(0, static_cast<const char*>(nul) - bytes.data());
-}
 
 void forget_line_positions() { cursor = {}; }
 

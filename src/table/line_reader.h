@@ -42,7 +42,4 @@ void for_each_unquoted_field(std::string_view text, Visit visit) {
 // character starts: a byte from 0x80 up and the byte after it are one character.
 void split_fields(std::string_view line, FieldList& fields);
 
-// The text up to the first NUL byte: lines hold bytes, texts end at NUL.
-std::string_view text_before_nul(std::string_view bytes);
-
 }  // namespace tarnlow
