@@ -23,7 +23,7 @@ constexpr auto kHugePage = static_cast<std::int64_t>(kHugePageBytes);
 // capacity arithmetic from overflowing.
 constexpr std::int64_t kLargestCapacity = std::int64_t{1} << 56;
 // Small enough that the caller's window never waits long between two calls.
-constexpr std::int64_t kReadSlice = std::int64_t{8} << 20;
+constexpr std::int64_t kReadSlice = std::int64_t{4} << 20;
 
 std::int64_t mapping_length(std::int64_t capacity) {
   return static_cast<std::int64_t>(huge_page_length(static_cast<std::size_t>(capacity)));
