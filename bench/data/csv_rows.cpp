@@ -110,7 +110,8 @@ RowFacts RowMaker::append_row(std::string& out) {
     facts.markers[marker] = marker_slots_[marker][row_in_block_] != 0;
   }
   constexpr std::int64_t kBucketCents = kAmountLimitCents / kBlockRows;
-  facts.amount_cents = amount_buckets_[row_in_block_] * kBucketCents + 1 + random_.below(static_cast<std::uint32_t>(kBucketCents - 1));
+  facts.amount_cents =
+      amount_buckets_[row_in_block_] * kBucketCents + 1 + random_.below(static_cast<std::uint32_t>(kBucketCents - 1));
   ++row_in_block_;
 
   append_number(next_id_++, out);

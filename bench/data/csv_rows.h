@@ -61,7 +61,9 @@ class RowMaker {
   void start_block();
   void append_remark(const RowFacts& facts, std::string& out);
   void append_address(std::string& out);
-  const std::string& pick(const std::vector<std::string>& values) { return values[random_.below(static_cast<std::uint32_t>(values.size()))]; }
+  const std::string& pick(const std::vector<std::string>& values) {
+    return values[random_.below(static_cast<std::uint32_t>(values.size()))];
+  }
   // A row's text in the file's encoding.
   std::string encoded(std::string_view utf8) const;
   std::vector<std::string> encoded_all(std::initializer_list<std::string_view> utf8) const;

@@ -1,18 +1,20 @@
 // One filter pass over a loaded document of 1,000,000 rows (about 100 MB), as the
-// filter button runs it but without the window: each line made display text
-// (converted when the file is UTF-8), split into fields, one field tested.
-// Throughput is in bytes of content per second by the clock (a pass may share
-// its rows with helper threads); "matches" checks the 10% share.
+// filter button runs it but without the window and its table. Throughput is in
+// bytes of content per second by the clock; "matches" checks the 10% share.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "data/filter_cases.h"
 #include "data/sample_text.h"
 #include "filter/filter_operators.h"
+#include "filter/row_matcher.h"
+#include "loading/encoding_detection.h"
 #include "loading/text_conversion.h"
 #include "table/field_list.h"
 #include "table/line_reader.h"
@@ -46,46 +48,78 @@ const FilterCase& ten_percent_case(FilterOperator op) {
                        [op](const FilterCase& filter) { return filter.op == op && filter.percent == 10; });
 }
 
+// Runs one pass of `matches(line)` over the data lines of the loaded document.
+template <typename Matches>
+void run_pass(benchmark::State& state, const LoadedDocument& document, Matches matches) {
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    found = 0;
+    for (std::int64_t k = 2; k <= document.lines.size(); ++k) {
+      if (matches(document.lines.line(k))) ++found;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(state.iterations() * document.content->length());
+  state.SetItemsProcessed(state.iterations() * kRows);
+  state.counters["matches"] = static_cast<double>(found);
+}
+
+// The kernels composed as a plain pass would: the whole line made display text,
+// split into every field, one field tested.
 void BM_FilterPass(benchmark::State& state, TextEncoding encoding, FilterOperator op) {
-  const LoadedDocument& document = loaded_document(encoding);
   const FilterCase& filter = ten_percent_case(op);
   // The typed value reaches the filter as code-page-936 text.
   const FieldTest test(filter.op, utf8_to_ansi(filter.value));
   const std::int64_t field = filter.field_index + 1;
   std::string text;
   FieldList fields;
-  std::int64_t matches = 0;
-  for (auto _ : state) {
-    matches = 0;
-    for (std::int64_t k = 2; k <= document.lines.size(); ++k) {
-      const std::string_view line = document.lines.line(k);
-      if (encoding == TextEncoding::utf8) {
-        text.clear();
-        append_utf8_as_ansi(line, text);
-      } else {
-        text.assign(text_before_nul(line));
-      }
-      split_fields(text, fields);
-      if (field <= fields.size() && test.passes(fields.field(field))) ++matches;
+  run_pass(state, loaded_document(encoding), [&](std::string_view line) {
+    if (encoding == TextEncoding::utf8) {
+      text.clear();
+      append_utf8_as_ansi(line, text);
+    } else {
+      text.assign(text_before_nul(line));
     }
-    benchmark::DoNotOptimize(matches);
-  }
-  state.SetBytesProcessed(state.iterations() * document.content->length());
-  state.SetItemsProcessed(state.iterations() * kRows);
-  state.counters["matches"] = static_cast<double>(matches);
+    split_fields(text, fields);
+    return field <= fields.size() && test.passes(fields.field(field));
+  });
 }
-BENCHMARK_CAPTURE(BM_FilterPass, gbk_equals, TextEncoding::gbk, FilterOperator::equals)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_FilterPass, gbk_contains, TextEncoding::gbk, FilterOperator::contains)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_FilterPass, gbk_greater, TextEncoding::gbk, FilterOperator::greater)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_FilterPass, utf8_equals, TextEncoding::utf8, FilterOperator::equals)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_FilterPass, utf8_contains, TextEncoding::utf8, FilterOperator::contains)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_FilterPass, utf8_greater, TextEncoding::utf8, FilterOperator::greater)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program's own matcher, which the filter's threads each run over their rows.
+void BM_RowMatcher(benchmark::State& state, TextEncoding encoding, FilterOperator op) {
+  const FilterCase& filter = ten_percent_case(op);
+  const FieldTest test(filter.op, utf8_to_ansi(filter.value));
+  RowMatcher matcher(test, filter.field_index,
+                     encoding == TextEncoding::utf8 ? EncodingCode::utf8 : EncodingCode::ansi);
+  run_pass(state, loaded_document(encoding), [&](std::string_view line) { return matcher.matches(line); });
+}
+
+// Both passes side by side, for each encoding and operator.
+[[maybe_unused]] const bool kRegistered = [] {
+  struct Variant {
+    const char* name;
+    TextEncoding encoding;
+    FilterOperator op;
+  };
+  constexpr Variant kVariants[] = {
+      {"gbk_equals", TextEncoding::gbk, FilterOperator::equals},
+      {"gbk_contains", TextEncoding::gbk, FilterOperator::contains},
+      {"gbk_greater", TextEncoding::gbk, FilterOperator::greater},
+      {"utf8_equals", TextEncoding::utf8, FilterOperator::equals},
+      {"utf8_contains", TextEncoding::utf8, FilterOperator::contains},
+      {"utf8_greater", TextEncoding::utf8, FilterOperator::greater},
+  };
+  const std::pair<const char*, decltype(&BM_FilterPass)> kPasses[] = {{"BM_FilterPass/", &BM_FilterPass},
+                                                                     {"BM_RowMatcher/", &BM_RowMatcher}};
+  for (const Variant& variant : kVariants) {
+    for (const auto& [prefix, pass] : kPasses) {
+      benchmark::RegisterBenchmark((std::string(prefix) + variant.name).c_str(), pass, variant.encoding, variant.op)
+          ->Unit(benchmark::kMillisecond)
+          ->UseRealTime();
+    }
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace tarnlow::bench
