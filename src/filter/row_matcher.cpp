@@ -21,22 +21,59 @@ std::optional<std::string_view> field_of_unquoted_text(std::string_view text, st
 RowMatcher::RowMatcher(const FieldTest& test, int field_index, EncodingCode encoding)
     : test_(test), field_number_(field_index + 1), utf8_(encoding == EncodingCode::utf8) {}
 
+namespace {
+
+// A field's bytes gathered from a walk over a text with quotes; the walk stops
+// right after the field.
+struct ChosenFieldSink {
+  std::int64_t wanted;
+  std::int64_t current;
+  std::string& field;
+  void append(std::string_view bytes) {
+    if (current == wanted) field.append(bytes);
+  }
+  bool next_field() { return ++current <= wanted; }
+};
+
+// The two characters that code page 936 holds as a single byte from 0x80 up
+// (U+20AC and U+F8F5): after one of them the conversion's character starts differ
+// from the UTF-8 text's.
+bool has_single_high_byte_character(std::string_view utf8) {
+  return utf8.find("\xe2\x82\xac") != std::string_view::npos || utf8.find("\xef\xa3\xb5") != std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::string_view> RowMatcher::chosen_field(std::string_view text, CharacterRule rule) {
+  if (std::memchr(text.data(), '"', text.size()) == nullptr) return field_of_unquoted_text(text, field_number_);
+  field_.clear();
+  ChosenFieldSink sink{field_number_, 1, field_};
+  walk_quoted_fields(text, sink, rule);
+  if (sink.current < field_number_) return std::nullopt;
+  return std::string_view(field_);
+}
+
 bool RowMatcher::matches(std::string_view line_bytes) {
   if (field_number_ < 1) return false;
-  std::string_view text;
-  if (utf8_) {
-    text_.clear();
-    append_utf8_as_ansi(line_bytes, text_);
-    text = text_;
-  } else {
-    text = text_before_nul(line_bytes);
-  }
-  if (std::memchr(text.data(), '"', text.size()) == nullptr) {
-    const std::optional<std::string_view> field = field_of_unquoted_text(text, field_number_);
+  const std::string_view text = text_before_nul(line_bytes);
+  if (!utf8_) {
+    const std::optional<std::string_view> field = chosen_field(text, CharacterRule::code_page_936);
     return field && test_.passes(*field);
   }
-  split_fields(text, fields_);
-  return field_number_ <= fields_.size() && test_.passes(fields_.field(field_number_));
+  // Converting the chosen field alone gives what converting the whole line and then
+  // cutting out the field gives, since the cuts fall on ASCII bytes. Where the
+  // character starts of the two texts may differ, the whole line is converted.
+  if (has_single_high_byte_character(text)) {
+    converted_.clear();
+    append_utf8_as_ansi(text, converted_);
+    const std::optional<std::string_view> field = chosen_field(converted_, CharacterRule::code_page_936);
+    return field && test_.passes(*field);
+  }
+  const std::optional<std::string_view> field = chosen_field(text, CharacterRule::utf8_without_single_high_bytes);
+  if (!field) return false;
+  converted_.clear();
+  append_utf8_as_ansi(*field, converted_);
+  return test_.passes(converted_);
 }
 
 }  // namespace tarnlow

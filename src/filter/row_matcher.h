@@ -7,7 +7,7 @@
 
 #include "filter/filter_operators.h"
 #include "loading/encoding_detection.h"
-#include "table/field_list.h"
+#include "table/line_reader.h"
 
 namespace tarnlow {
 
@@ -26,11 +26,15 @@ class RowMatcher {
   bool matches(std::string_view line_bytes);
 
  private:
+  // The chosen field of a text, or nothing when the text has fewer fields; may
+  // point into field_.
+  std::optional<std::string_view> chosen_field(std::string_view text, CharacterRule rule);
+
   const FieldTest& test_;
   std::int64_t field_number_;
   bool utf8_;
-  std::string text_;
-  FieldList fields_;
+  std::string converted_;  // display text of UTF-8 bytes
+  std::string field_;      // the chosen field of a line with quotes
 };
 
 }  // namespace tarnlow

@@ -48,43 +48,16 @@ void split_fields(std::string_view line, FieldList& fields) {
     return;
   }
 
-  // Quotes pair up in order; with an odd number, the last one opens no span.
-  std::size_t quote_characters = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(line[i]);
-    if (byte >= 0x80) {
-      ++i;
-    } else if (byte == '"') {
-      ++quote_characters;
-    }
-  }
-  const std::size_t paired_quotes = quote_characters - quote_characters % 2;
-
-  // Bytes between two quotes or cutting commas go into the field as one run.
-  fields.start_field();
-  std::size_t quotes_seen = 0;
-  bool in_span = false;
-  std::size_t next_character = 0;
-  std::size_t run_start = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const char byte = line[i];
-    const bool character_start = i == next_character;
-    if (character_start) next_character = i + (static_cast<unsigned char>(byte) >= 0x80 ? 2 : 1);
-    if (byte == '"') {
-      fields.append_to_last(line.substr(run_start, i - run_start));
-      run_start = i + 1;
-      if (character_start && quotes_seen < paired_quotes) {
-        in_span = !in_span;
-        ++quotes_seen;
-      }
-    } else if (byte == ',' && !(character_start && in_span)) {
-      fields.append_to_last(line.substr(run_start, i - run_start));
-      run_start = i + 1;
-      if (run_start == length) return;
+  struct FieldListSink {
+    FieldList& fields;
+    void append(std::string_view bytes) { fields.append_to_last(bytes); }
+    bool next_field() {
       fields.start_field();
+      return true;
     }
-  }
-  fields.append_to_last(line.substr(run_start));
+  } sink{fields};
+  fields.start_field();
+  walk_quoted_fields(line, sink);
 }
 
 }  // namespace tarnlow
