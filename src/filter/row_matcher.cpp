@@ -33,6 +33,10 @@ struct ChosenFieldSink {
     if (current == wanted) field.append(bytes);
   }
   bool next_field() { return ++current <= wanted; }
+  void restart() {
+    field.clear();
+    current = 1;
+  }
 };
 
 // The two characters that code page 936 holds as a single byte from 0x80 up

@@ -44,50 +44,61 @@ void for_each_unquoted_field(std::string_view text, Visit visit) {
 // code-page-936 conversion.
 enum class CharacterRule { code_page_936, utf8_without_single_high_bytes };
 
-// Hands the fields of a text that holds double quotes to `sink`, as split_fields
-// cuts them: sink.append(bytes) adds bytes to the current field (quotes are left
-// out) and sink.next_field() starts the next one, answering whether to go on.
-// Quotes pair up in order, and with an odd number the last one opens no span; a
-// comma between a pair of quotes is protected. Quotes and protected commas count
-// only at character starts; every comma that is not protected cuts, byte for byte.
-template <typename Sink>
-void walk_quoted_fields(std::string_view line, Sink& sink, CharacterRule rule = CharacterRule::code_page_936) {
-  const std::size_t length = line.size();
-  const bool double_bytes = rule == CharacterRule::code_page_936;
-  std::size_t quote_characters = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto byte = static_cast<unsigned char>(line[i]);
-    if (byte >= 0x80 && double_bytes) {
-      ++i;
-    } else if (byte == '"') {
-      ++quote_characters;
-    }
-  }
-  const std::size_t paired_quotes = quote_characters - quote_characters % 2;
+// The position of the first double quote or comma at or after `from`, or npos.
+std::size_t find_quote_or_comma(std::string_view text, std::size_t from);
 
-  // Bytes between two quotes or cutting commas go to the sink as one run.
+// Whether the byte at `position` starts a character under the rule. In code page
+// 936 a byte below 0x80 always ends a character, so a byte starts one exactly when
+// the run of bytes from 0x80 up just before it has an even length.
+bool starts_character(std::string_view text, std::size_t position, CharacterRule rule);
+
+// The quotes of a text that start characters: the ones that pair up.
+std::size_t count_quote_characters(std::string_view text, CharacterRule rule);
+
+// One walk of walk_quoted_fields, pairing at most `pairable` quotes. Answers false
+// when it ended inside a span, which only a quote that should have stayed unpaired
+// can open.
+template <typename Sink>
+bool walk_pairing_quotes(std::string_view line, Sink& sink, CharacterRule rule, std::size_t pairable) {
   std::size_t quotes_seen = 0;
   bool in_span = false;
-  std::size_t next_character = 0;
   std::size_t run_start = 0;
-  for (std::size_t i = 0; i < length; ++i) {
-    const char byte = line[i];
-    const bool character_start = i == next_character || !double_bytes;
-    if (i == next_character) next_character = i + (static_cast<unsigned char>(byte) >= 0x80 ? 2 : 1);
-    if (byte == '"') {
+  for (std::size_t i = find_quote_or_comma(line, 0); i != std::string_view::npos;
+       i = find_quote_or_comma(line, i + 1)) {
+    if (line[i] == '"') {
       sink.append(line.substr(run_start, i - run_start));
       run_start = i + 1;
-      if (character_start && quotes_seen < paired_quotes) {
+      if (quotes_seen < pairable && starts_character(line, i, rule)) {
         in_span = !in_span;
         ++quotes_seen;
       }
-    } else if (byte == ',' && !(character_start && in_span)) {
+    } else if (!in_span || !starts_character(line, i, rule)) {
       sink.append(line.substr(run_start, i - run_start));
       run_start = i + 1;
-      if (run_start == length || !sink.next_field()) return;
+      // With every span so far closed, every quote so far has its partner, whatever
+      // follows; a comma that is not a character start cuts inside a span too.
+      if (run_start == line.size() || !sink.next_field()) return !in_span;
     }
   }
   sink.append(line.substr(run_start));
+  return !in_span;
+}
+
+// Hands the fields of a text that holds double quotes to `sink`, as split_fields
+// cuts them: sink.append(bytes) adds bytes to the current field (quotes are left
+// out), sink.next_field() starts the next one, answering whether to go on, and
+// sink.restart() forgets everything handed over. Quotes pair up in order, and
+// with an odd number the last one opens no span; a comma between a pair of quotes
+// is protected. Quotes and protected commas count only at character starts; every
+// comma that is not protected cuts, byte for byte.
+template <typename Sink>
+void walk_quoted_fields(std::string_view line, Sink& sink, CharacterRule rule = CharacterRule::code_page_936) {
+  // Nearly every line pairs all its quotes, so the walk first pairs them all. A
+  // line that then ends inside a span has an odd number: it is walked again with
+  // its last quote left unpaired.
+  if (walk_pairing_quotes(line, sink, rule, std::string_view::npos)) return;
+  sink.restart();
+  walk_pairing_quotes(line, sink, rule, count_quote_characters(line, rule) - 1);
 }
 
 // Cuts a code-page-936 line at every comma that no pair of double quotes protects,

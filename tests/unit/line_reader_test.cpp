@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,52 @@ TEST(SplitFields, CommasQuotesAndEmptyFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(split(c.line), c.fields);
+  }
+}
+
+// The splitting rule written out plainly: one walk to count the quotes that start
+// characters, one to cut, byte by byte.
+std::vector<std::string> reference_split(std::string_view line) {
+  std::size_t quote_characters = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (static_cast<unsigned char>(line[i]) >= 0x80) {
+      ++i;
+    } else if (line[i] == '"') {
+      ++quote_characters;
+    }
+  }
+  const std::size_t paired = quote_characters - quote_characters % 2;
+  std::vector<std::string> fields(1);
+  std::size_t seen = 0;
+  bool in_span = false;
+  std::size_t next_character = 0;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    const bool character_start = i == next_character;
+    if (character_start) next_character = i + (static_cast<unsigned char>(line[i]) >= 0x80 ? 2 : 1);
+    if (line[i] == '"') {
+      if (character_start && seen < paired) {
+        in_span = !in_span;
+        ++seen;
+      }
+    } else if (line[i] == ',' && !(character_start && in_span)) {
+      if (i + 1 == line.size()) break;
+      fields.emplace_back();
+    } else {
+      fields.back().push_back(line[i]);
+    }
+  }
+  return fields;
+}
+
+TEST(SplitFields, AgreesWithThePlainRuleOnRandomLines) {
+  std::mt19937 random(7);
+  static const std::string_view kPieces[] = {"a", ",", ",", "\"", "\"", "\xd6\xd0", "\x81", "\xd6", "\xa3", " ", "\x40"};
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  for (int round = 0; round < 50000; ++round) {
+    std::string line;
+    for (int n = length(random); n > 0; --n) line += kPieces[piece(random)];
+    ASSERT_EQ(split(line), reference_split(line)) << ::testing::PrintToString(line);
   }
 }
 
