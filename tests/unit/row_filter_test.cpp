@@ -137,6 +137,27 @@ TEST(RowFilter, SecondFilterReplacesTheFirst) {
   EXPECT_EQ(row_numbers(dump), std::vector<std::string>{"3"});
 }
 
+// Large enough that a helper thread shares the lines in chunks: the rows still
+// arrive complete, once each, in file order.
+TEST(RowFilter, ManyRowsArriveInFileOrder) {
+  TemporaryFolder folder;
+  std::string content = "id,kind,note\r\n";
+  std::vector<std::string> expected_numbers;
+  for (int i = 1; i <= 120'000; ++i) {
+    const bool wanted = i % 3 == 0 || i % 1000 == 7;
+    content += std::to_string(i) + (wanted ? ",x," : ",y,") + (i % 5 == 0 ? "\"a,b\"" : "c") + "\r\n";
+    if (wanted) expected_numbers.push_back(std::to_string(i));
+  }
+  const auto dump = Script().open(folder.write("many.csv", content))("select", "组合框_运算符", 1)(
+                        "select", "组合框_字段", 1)("type", "编辑框_值", "x")("click", "按钮_筛选")("dump").run().dumps.at(0);
+  EXPECT_EQ(row_numbers(dump), expected_numbers);
+  const auto rows = table_rows(dump);
+  for (const auto& row : rows) {
+    const int i = std::stoi(row.at(0));
+    ASSERT_EQ(row, (std::vector<std::string>{row.at(0), std::to_string(i), "x", i % 5 == 0 ? "a,b" : "c"}));
+  }
+}
+
 class OperatorChangedMidPass : public ProgramFixture {};
 
 // One filter, one operator: choosing another operator while the pass runs must not
