@@ -23,7 +23,7 @@ namespace {
 constexpr std::int64_t kChunkLines = 16384;
 // How far the helper may run ahead of the rows the table has taken, in chunks, so
 // that a filter matching most rows holds only a few megabytes of them at a time.
-constexpr std::int64_t kChunksAhead = 32;
+constexpr std::int64_t kChunksAhead = 8;
 // Below this many data rows a second thread costs more than it saves.
 constexpr std::int64_t kRowsWorthAHelper = 50'000;
 
@@ -50,6 +50,14 @@ class FoundRows {
       }
       visit(cells);
     }
+  }
+
+  // Empties the rows but keeps the memory, so that the next chunk writes into
+  // pages already in place.
+  void clear() {
+    bytes_.clear();
+    cell_ends_.clear();
+    cells_per_row_.clear();
   }
 
  private:
@@ -81,6 +89,9 @@ class FilterPass {
     for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
       FoundRows found = wait_for(chunk, own);
       append(found, chunk);
+      found.clear();
+      std::lock_guard lock(mutex_);
+      spares_.push_back(std::move(found));
     }
     if (helper) helper->join();
   }
@@ -103,8 +114,16 @@ class FilterPass {
   std::int64_t first_row(std::size_t chunk) const { return static_cast<std::int64_t>(chunk) * kChunkLines + 1; }
   std::int64_t last_row(std::size_t chunk) const { return std::min(first_row(chunk) + kChunkLines - 1, data_rows_); }
 
+  FoundRows take_spare() {
+    std::lock_guard lock(mutex_);
+    if (spares_.empty()) return {};
+    FoundRows spare = std::move(spares_.back());
+    spares_.pop_back();
+    return spare;
+  }
+
   FoundRows produce(std::size_t chunk, Worker& worker, bool on_window_thread) {
-    FoundRows found;
+    FoundRows found = take_spare();
     for (std::int64_t row = first_row(chunk); row <= last_row(chunk); ++row) {
       const std::string_view line = lines_.line(row + 1);
       if (worker.matcher.matches(line)) {
@@ -183,6 +202,7 @@ class FilterPass {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Chunk> chunks_;
+  std::vector<FoundRows> spares_;  // appended chunks' memory, for the next chunks
   std::size_t next_unclaimed_ = 0;
   std::size_t next_to_append_ = 0;
 };
