@@ -31,8 +31,8 @@
 namespace tarnlow {
 
 std::string_view text_before_nul(std::string_view bytes) {
-  const void* nul = std::memchr(bytes.data(), '\0', bytes.size());
-  return nul == nullptr ? bytes : bytes.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.data()));
+  // find, unlike a bare memchr, accepts the null data of an empty view.
+  return bytes.substr(0, bytes.find('\0'));
 }
 
 namespace {
