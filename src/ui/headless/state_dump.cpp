@@ -1,5 +1,8 @@
 #include "ui/headless/state_dump.h"
 
+#include <string_view>
+#include <vector>
+
 #include "app/document_state.h"
 #include "loading/text_conversion.h"
 #include "ui/form.h"
@@ -44,9 +47,13 @@ Json table_json(const TableStore& table, DumpDetail detail) {
   Json result = {{"columns", std::move(columns)}, {"row_count", table.row_count()}};
   if (detail == DumpDetail::full) {
     Json rows = Json::array();
+    // A row at a time: asking for each cell on its own walks the row's cells up to
+    // it, which makes a wide table's dump quadratic in its width.
+    std::vector<std::string_view> row_cells;
     for (std::int64_t row = 0; row < table.row_count(); ++row) {
+      table.row_cells(row, row_cells);
       Json cells = Json::array();
-      for (int column = 0; column < table.column_count(); ++column) cells.push_back(utf8(table.cell(row, column)));
+      for (std::string_view cell : row_cells) cells.push_back(utf8(cell));
       rows.push_back(std::move(cells));
     }
     result["rows"] = std::move(rows);

@@ -1,0 +1,606 @@
+// Files and paths that no well-formed CSV file prepares the viewer for. Each is
+// opened, paged, filtered and exported where that applies, through tarnlow-script
+// run as a separate process: a step that gets no answer within kAnswerLimit is a
+// hang, and an exit status other than 0 is a crash or a sanitizer's finding.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/document_state.h"
+#include "app/program.h"
+#include "loading/text_conversion.h"
+#include "script_harness.h"
+#include "script_process.h"
+#include "ui/headless/headless_toolkit.h"
+
+namespace tarnlow::testing {
+namespace {
+
+using namespace std::string_literals;  // "..."s keeps embedded NULs
+using Rows = std::vector<std::vector<std::string>>;
+
+// Generous: the sanitizer builds run several times slower on a busy machine.
+constexpr std::chrono::seconds kAnswerLimit{60};
+// Longer than this without handling events, the window looks frozen. The program
+// dispatches every few milliseconds while it loads and filters; the bound catches
+// a stall, with room for the sanitizer builds.
+constexpr std::int64_t kFrozenMs = 5000;
+
+const std::string kExportMoment = "2024-03-05T14:07:09";
+const std::string kExportName = "2024年3月5日14时7分9秒 export.csv";
+const std::string kExportSuccess = "导出成功！请查看本程序所在文件夹下的<XXXexport.csv>";
+const std::string kUtf16Notice = "抱歉，当前版本暂未支持此编码格式。\r\n您的文本可能无法正常显示。";
+const std::string kNotARegularFile = "这不是一个普通文件（可能是文件夹或设备）";
+
+std::string filter_result(int found) { return "筛选结束,共找到 " + std::to_string(found) + " 个结果"; }
+
+std::string read_failure(std::string_view reason, const std::filesystem::path& path) {
+  return "文件读取失败："s + std::string(reason) + "！\r\n" + path.string();
+}
+
+// Asks for a dump. A program that does not answer in time ends the test, and the
+// process goes with it.
+Json answer(ScriptProcess& process, std::string_view detail = "full") {
+  std::optional<Json> dump = process.dump(kAnswerLimit, detail);
+  if (!dump) {
+    throw std::runtime_error("no answer within " + std::to_string(kAnswerLimit.count()) +
+                             " s; standard error:\n" + process.errors());
+  }
+  return *dump;
+}
+
+void expect_clean_exit(ScriptProcess& process) {
+  const std::optional<int> status = process.finish(kAnswerLimit);
+  ASSERT_TRUE(status.has_value()) << "the program did not end within " << kAnswerLimit.count() << " s";
+  EXPECT_EQ(*status, 0) << process.errors();
+}
+
+// Rows "k,name k" for k = 1 .. count under the header "id,name", CR LF ends.
+std::string numbered_rows(int count) {
+  std::string text = "id,name\r\n";
+  for (int k = 1; k <= count; ++k) text += std::to_string(k) + ",name " + std::to_string(k) + "\r\n";
+  return text;
+}
+
+Rows numbered_table_rows(int first, int last) {
+  Rows rows;
+  for (int k = first; k <= last; ++k) rows.push_back({std::to_string(k), std::to_string(k), "name " + std::to_string(k)});
+  return rows;
+}
+
+// What one visit of a file shows and writes: opened, paged to the end and back,
+// the first page exported, then filtered on the first field.
+struct Visit {
+  Json opened;
+  Json paged;
+  Json exported;
+  std::string export_bytes;
+  Json filtered;
+};
+
+Visit visit(const std::filesystem::path& file, const std::string& filter_value) {
+  TemporaryFolder program;
+  ScriptProcess process(program.path());
+  Visit visit;
+  visit.opened = answer(process.open(file));
+  process("click", "按钮_后页")("click", "按钮_尾页")("click", "按钮_前页")("click", "按钮_首页");
+  visit.paged = answer(process);
+  process("clock", kExportMoment)("click", "按钮_导出");
+  visit.exported = answer(process, "summary");
+  visit.export_bytes = read_bytes(program.path() / kExportName);
+  process("type", "编辑框_值", filter_value)("click", "按钮_筛选");
+  visit.filtered = answer(process, "summary");
+  expect_clean_exit(process);
+  return visit;
+}
+
+TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
+  struct Case {
+    const char* name;
+    std::string content;
+    std::vector<std::string> messages;
+    const char* columns;
+    Rows rows;
+    const char* page_label;
+    std::string export_bytes;
+    std::string filter_value;
+    int found;
+  };
+  const Case cases[] = {
+      {"0 bytes", "", {}, R"([["[ID]",37],["",0]])", {}, "/0页,共0行(除标题行),以及1个字段", "[ID],\r\n", "x", 0},
+      {"only a UTF-8 mark", "\xef\xbb\xbf", {}, R"([["[ID]",37],["",0]])", {}, "/0页,共0行(除标题行),以及1个字段",
+       "[ID],\r\n", "x", 0},
+      // "a,b" CR LF "1,2" CR LF in UTF-16 little-endian without a mark: detection
+      // recognises it and warns. Every text ends at its first NUL byte, and CR NUL LF
+      // is a lone CR and a lone LF, so each line end also leaves an empty line.
+      {"UTF-16 LE without mark", "a\0,\0b\0\r\0\n\0"s "1\0,\0" "2\0\r\0\n\0"s, {kUtf16Notice},
+       R"([["[ID]",37],["a",20]])", {{"1", ""}, {"2", ""}, {"3", ""}, {"4", ""}},
+       "/1页,共4行(除标题行),以及1个字段", "[ID],a\r\n1,\r\n2,\r\n3,\r\n4,\r\n", "a", 0},
+      // The same in big-endian: nothing in its first bytes says UTF-16, so it is
+      // ANSI, and every line starts with a NUL byte.
+      {"UTF-16 BE without mark", "\0a\0,\0b\0\r\0\n"s "\0" "1\0,\0" "2\0\r\0\n"s, {}, R"([["[ID]",37],["",0]])",
+       {{"1", ""}, {"2", ""}, {"3", ""}}, "/1页,共3行(除标题行),以及1个字段", "[ID],\r\n1,\r\n2,\r\n3,\r\n", "x", 0},
+      // Rows cut short by NUL bytes, with control bytes, 80 (the euro sign in code
+      // page 936), FF (a private-use character) and a lead byte 81 without its
+      // trail byte before the NUL.
+      {"binary bytes and NULs",
+       "id,data\r\n1,\x01\x02\x7f\x80\xff\0,hidden\r\n"s "2,\0all hidden\r\n"s "3,x\x81\0y\r\n"s,
+       {},
+       R"([["[ID]",37],["id",30],["data",45]])",
+       {{"1", "1", "\x01\x02\x7f\xe2\x82\xac\xef\xa3\xb5"}, {"2", "2", ""}, {"3", "3", "x\xef\xbf\xbd"}},
+       "/1页,共3行(除标题行),以及2个字段",
+       "[ID],id,data\r\n1,1,\x01\x02\x7f\x80\xff\r\n2,2,\r\n3,3,x\x81\r\n",
+       "2",
+       1},
+      // A UTF-8 file (its first characters 名称 decide) with ill-formed sequences:
+      // each maximal ill-formed part shows as one '?', and its neighbours stay.
+      {"invalid UTF-8",
+       "\xe5\x90\x8d\xe7\xa7\xb0,\xe5\x80\xbc\n"  // 名称,值
+       "1,a\xff" "b\n2,\xc0\x80\n3,\xed\xa0\x80z\n4,x\xe4\xb8\n"
+       "5,\xe4\xb8\xad\xe6\x96\x87\n",  // 5,中文
+       {},
+       R"([["[ID]",37],["名称",45],["值",30]])",
+       {{"1", "1", "a?b"}, {"2", "2", "??"}, {"3", "3", "???z"}, {"4", "4", "x?"}, {"5", "5", "中文"}},
+       "/1页,共5行(除标题行),以及2个字段",
+       "[ID],\xe5\x90\x8d\xe7\xa7\xb0,\xe5\x80\xbc\r\n1,1,a?b\r\n2,2,??\r\n3,3,???z\r\n4,4,x?\r\n"
+       "5,5,\xe4\xb8\xad\xe6\x96\x87\r\n",
+       "5",
+       1},
+      {"only CRs", std::string(30, '\r'), {}, R"([["[ID]",37],["",0]])",
+       [] {
+         Rows rows;
+         for (int k = 1; k <= 20; ++k) rows.push_back({std::to_string(k), ""});
+         return rows;
+       }(),
+       "/2页,共29行(除标题行),以及1个字段",
+       [] {
+         std::string records = "[ID],\r\n";
+         for (int k = 1; k <= 20; ++k) records += std::to_string(k) + ",\r\n";
+         return records;
+       }(),
+       "x", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder data;
+    const Visit v = visit(data.write("odd.csv", c.content), c.filter_value);
+    EXPECT_EQ(message_texts(v.opened), c.messages);
+    EXPECT_EQ(v.opened["table"]["columns"], Json::parse(c.columns));
+    EXPECT_EQ(table_rows(v.opened), c.rows);
+    EXPECT_EQ(v.opened["controls"]["标签_总页数"]["text"], c.page_label);
+    EXPECT_EQ(table_rows(v.paged), c.rows);
+    EXPECT_EQ(message_texts(v.exported), std::vector<std::string>{kExportSuccess});
+    EXPECT_EQ(v.export_bytes, c.export_bytes);
+    EXPECT_EQ(message_texts(v.filtered), std::vector<std::string>{filter_result(c.found)});
+  }
+}
+
+TEST(HostileFiles, RandomBytesNeitherCrashNorHang) {
+  for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 random(seed);
+    // Line ends, commas and quotes often enough to make many short, odd rows.
+    const std::string alphabet = "\r\n,\"\0\x80\xff\xa3\xe4 a1"s;
+    std::string content(1 << 16, '\0');
+    for (char& byte : content) {
+      byte = random() % 4 == 0 ? alphabet[random() % alphabet.size()] : static_cast<char>(random());
+    }
+    TemporaryFolder data;
+    const Visit v = visit(data.write("random.csv", content), "a");
+    const std::int64_t lines = v.opened["state"]["line_count"];
+    EXPECT_EQ(v.opened["state"]["all_lines"], lines);
+    EXPECT_EQ(v.opened["table"]["row_count"], std::min<std::int64_t>(lines - 1, 20));
+    EXPECT_EQ(message_texts(v.exported), std::vector<std::string>{kExportSuccess});
+    EXPECT_TRUE(v.export_bytes.ends_with("\r\n"));
+  }
+}
+
+// The lines that only line ends make: each is an empty row.
+TEST(HostileFiles, FilesOfOnlyLineEndsCountEveryEmptyLine) {
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* page_label;
+    int last_row;
+  };
+  const Case cases[] = {
+      {"a million LFs", std::string(1000000, '\n'), "/50000页,共999,999行(除标题行),以及1个字段", 999999},
+      {"a hundred thousand CRs", std::string(100000, '\r'), "/5000页,共99,999行(除标题行),以及1个字段", 99999},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder data;
+    TemporaryFolder program;
+    ScriptProcess process(program.path());
+    const Json opened = answer(process.open(data.write("empty lines.csv", c.content)), "summary");
+    EXPECT_EQ(opened["controls"]["标签_总页数"]["text"], c.page_label);
+    process("click", "按钮_尾页");
+    const Json last_page = answer(process);
+    ASSERT_EQ(last_page["table"]["row_count"], 19);
+    EXPECT_EQ(table_rows(last_page).front(), (std::vector<std::string>{std::to_string(c.last_row - 18), ""}));
+    EXPECT_EQ(table_rows(last_page).back(), (std::vector<std::string>{std::to_string(c.last_row), ""}));
+
+    // Every empty field has the number 0, so all rows match, and the export holds
+    // each of them once, in order.
+    process("select", "组合框_运算符", 3)("type", "编辑框_值", "1")("click", "按钮_筛选");
+    const Json filtered = answer(process, "summary");
+    EXPECT_EQ(message_texts(filtered), std::vector<std::string>{filter_result(c.last_row)});
+    process("clock", kExportMoment)("click", "按钮_导出");
+    EXPECT_EQ(message_texts(answer(process, "summary")), std::vector<std::string>{kExportSuccess});
+    for (const Json* dump : {&opened, &last_page, &filtered}) EXPECT_LT((*dump)["state"]["longest_gap_ms"], kFrozenMs);
+    std::string expected = "[ID],\r\n";
+    for (int k = 1; k <= c.last_row; ++k) expected += std::to_string(k) + ",\r\n";
+    EXPECT_TRUE(read_bytes(program.path() / kExportName) == expected);
+    expect_clean_exit(process);
+  }
+}
+
+TEST(HostileFiles, HeaderOfAHundredThousandFieldsAndLongerRows) {
+  constexpr int kFields = 100000;
+  std::string header;
+  std::string row;
+  for (int f = 1; f <= kFields + 5; ++f) {
+    if (f <= kFields) header += (f > 1 ? "," : "") + ("f" + std::to_string(f));
+    row += (f > 1 ? "," : "") + ("v" + std::to_string(f));
+  }
+  TemporaryFolder data;
+  TemporaryFolder program;
+  ScriptProcess process(program.path());
+  const Json opened = answer(process.open(data.write("wide.csv", header + "\r\n" + row + "\r\n" + row + "\r\n")));
+  EXPECT_EQ(opened["controls"]["标签_总页数"]["text"], "/1页,共2行(除标题行),以及100000个字段");
+  EXPECT_LT(opened["state"]["longest_gap_ms"], kFrozenMs);
+  ASSERT_EQ(opened["table"]["columns"].size(), kFields + 1u);
+  EXPECT_EQ(opened["table"]["columns"].back(), Json::parse(R"(["f100000",56])"));
+  const Rows rows = table_rows(opened);
+  ASSERT_EQ(rows.size(), 2u);
+  // The fields beyond the header's have no column to show in.
+  EXPECT_EQ(rows[1].size(), kFields + 1u);
+  EXPECT_EQ(rows[1][1], "v1");
+  EXPECT_EQ(rows[1].back(), "v100000");
+
+  process("select", "组合框_字段", kFields - 1)("type", "编辑框_值", "v100000")("click", "按钮_筛选")(
+      "clock", kExportMoment)("click", "按钮_导出");
+  const Json exported = answer(process, "summary");
+  EXPECT_EQ(message_texts(exported), (std::vector<std::string>{filter_result(2), kExportSuccess}));
+  const std::string shown_row = row.substr(0, row.find(",v100001"));
+  EXPECT_TRUE(read_bytes(program.path() / kExportName) ==
+              "[ID]," + header + "\r\n1," + shown_row + "\r\n2," + shown_row + "\r\n");
+  expect_clean_exit(process);
+}
+
+// Rows of a megabyte and more, one of them a quoted field full of commas. The
+// content is large enough for the background load to cut it on two threads.
+TEST(HostileFiles, VeryLongFieldsArriveWhole) {
+  std::string content = "id,text,quoted\r\n";
+  std::vector<std::string> texts;
+  std::vector<std::string> quoted;
+  for (int k = 1; k <= 8; ++k) {
+    texts.push_back(std::string(std::size_t{1} << 20, static_cast<char>('a' + k)) + std::to_string(k));
+    quoted.push_back(std::string(std::size_t{1} << 19, ',') + "\xd6\xd0" + std::to_string(k));  // 中 in GBK
+    content += std::to_string(k) + "," + texts.back() + ",\"" + quoted.back() + "\"\r\n";
+  }
+  TemporaryFolder data;
+  TemporaryFolder program;
+  ScriptProcess process(program.path());
+  const Json opened = answer(process.open(data.write("long.csv", content)));
+  EXPECT_LT(opened["state"]["longest_gap_ms"], kFrozenMs);
+  const Rows rows = table_rows(opened);
+  ASSERT_EQ(rows.size(), 8u);
+  std::string expected_export = "[ID],id,text,quoted\r\n";
+  for (int k = 1; k <= 8; ++k) {
+    const auto shown = std::to_string(k);
+    EXPECT_TRUE(rows[k - 1][2] == texts[k - 1]) << "row " << k;
+    EXPECT_TRUE(rows[k - 1][3] == std::string(std::size_t{1} << 19, ',') + "中" + shown) << "row " << k;
+    expected_export += shown + "," + shown + "," + texts[k - 1] + ",\"" + quoted[k - 1] + "\"\r\n";
+  }
+  process("clock", kExportMoment)("click", "按钮_导出");
+  EXPECT_EQ(message_texts(answer(process, "summary")), std::vector<std::string>{kExportSuccess});
+  EXPECT_TRUE(read_bytes(program.path() / kExportName) == expected_export);
+  expect_clean_exit(process);
+}
+
+// Closing the window while the background load cuts a large file on two threads:
+// the program ends promptly and cleanly.
+TEST(HostileFiles, ClosingWhileALargeFileLoadsEndsPromptly) {
+  std::string content = "id,name\r\n";
+  while (content.size() < (std::size_t{64} << 20)) content += "12345,a short row\r\n";
+  TemporaryFolder data;
+  ScriptProcess process(data.path());
+  process("dialog", data.write("large.csv", content).string())("toolbar", 0)("close");
+  expect_clean_exit(process);
+}
+
+// A file with a UTF-16 mark is refused after the line ends were analysed: the table
+// keeps the previous file, and the next open starts afresh.
+TEST(HostileFiles, Utf16WithAMarkIsRefusedAndTheNextOpenWorks) {
+  struct Case {
+    const char* name;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"little-endian", "\xff\xfe" "a\0,\0b\0\r\0\n\0"s},
+      {"big-endian", "\xfe\xff\0a\0,\0b\0\r\0\n"s},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder data;
+    ScriptProcess process(data.path());
+    const Json before = answer(process.open(data.write("previous.csv", numbered_rows(25))));
+    const Json refused = answer(process.open(data.write("utf16.csv", c.content)));
+    EXPECT_EQ(message_texts(refused),
+              (std::vector<std::string>{kUtf16Notice, "此文件编码暂不支持，可能无法正常显示文本内容"}));
+    EXPECT_EQ(refused["table"], before["table"]);
+    EXPECT_EQ(refused["combos"], before["combos"]);
+    const Json next = answer(process.open(data.path() / "previous.csv")("click", "按钮_后页"));
+    EXPECT_EQ(table_rows(next), numbered_table_rows(21, 25));
+    EXPECT_TRUE(seven_buttons_enabled(next));
+    expect_clean_exit(process);
+  }
+}
+
+// Whatever cannot be read is refused with a message, through the dialog and by a
+// drop alike, and the document on view goes on working: its pages, its filter and
+// its export.
+TEST(HostileFiles, SpecialFilesAreRefusedAndThePreviousDocumentStaysUsable) {
+  TemporaryFolder data;
+  const auto previous = data.write("previous.csv", numbered_rows(25));
+  std::filesystem::create_directory(data.path() / "folder.csv");
+  const auto fifo = data.path() / "fifo.csv";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto fifo_with_writer = data.path() / "fifo with writer.csv";
+  ASSERT_EQ(::mkfifo(fifo_with_writer.c_str(), 0600), 0);
+  // Opening for reading and writing does not wait for the other end.
+  const int writer = ::open(fifo_with_writer.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  const auto loop = data.path() / "loop.csv";
+  std::filesystem::create_symlink(loop, loop);
+  const auto dangling = data.path() / "dangling.csv";
+  std::filesystem::create_symlink(data.path() / "nowhere.csv", dangling);
+  std::filesystem::create_symlink("/dev/zero", data.path() / "zero.csv");
+  std::filesystem::create_symlink("/dev/null", data.path() / "null.csv");
+
+  struct Case {
+    std::filesystem::path path;
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {data.path() / "folder.csv", read_failure(kNotARegularFile, data.path() / "folder.csv")},
+      {fifo, read_failure(kNotARegularFile, fifo)},
+      {fifo_with_writer, read_failure(kNotARegularFile, fifo_with_writer)},
+      {loop, read_failure("读取文件时出错", loop)},
+      {dangling, read_failure("文件不存在", dangling)},
+      {data.path() / "zero.csv", read_failure(kNotARegularFile, data.path() / "zero.csv")},
+      {data.path() / "null.csv", read_failure(kNotARegularFile, data.path() / "null.csv")},
+      // A name code page 936 cannot write (the Korean 한) reaches the program as '?'.
+      {data.path() / "\xed\x95\x9c.csv", read_failure("文件不存在", data.path() / "?.csv")},
+  };
+  // A device node of its own where the system lets the test make one.
+  const auto device = data.path() / "device.csv";
+  if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0) {
+    cases.push_back({device, read_failure(kNotARegularFile, device)});
+  }
+  data.write("\xed\x95\x9c.csv", numbered_rows(1));
+
+  for (const Case& c : cases) {
+    for (const bool dropped : {false, true}) {
+      SCOPED_TRACE(c.path.string() + (dropped ? " dropped" : " chosen in the dialog"));
+      TemporaryFolder program;
+      ScriptProcess process(program.path());
+      const Json before = answer(process.open(previous));
+      if (dropped) {
+        process("drop", c.path.string());
+      } else {
+        process("dialog", c.path.string())("toolbar", 0)("wait");
+      }
+      const Json refused = answer(process, "summary");
+      EXPECT_EQ(message_texts(refused), std::vector<std::string>{c.message});
+      EXPECT_EQ(refused["caption"], before["caption"]);
+      EXPECT_EQ(refused["state"]["file_path"], previous.string());
+
+      process("click", "按钮_后页");
+      EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(21, 25));
+      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 7")("click", "按钮_筛选")("clock", kExportMoment)("click", "按钮_导出");
+      EXPECT_EQ(message_texts(answer(process, "summary")),
+                (std::vector<std::string>{filter_result(1), kExportSuccess}));
+      EXPECT_EQ(read_bytes(program.path() / kExportName), "[ID],id,name\r\n7,7,name 7\r\n");
+      expect_clean_exit(process);
+    }
+  }
+  ::close(writer);
+}
+
+// Root reads every file, so as root the program runs as the unprivileged user
+// "nobody" for this case.
+TEST(HostileFiles, FileWithoutReadPermissionIsRefused) {
+  std::vector<std::string> launcher;
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv";
+    launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  TemporaryFolder data;
+  // The unprivileged user must reach the files and write the export.
+  std::filesystem::permissions(data.path(), std::filesystem::perms::all);
+  const auto previous = data.write("previous.csv", numbered_rows(25));
+  std::filesystem::permissions(previous, std::filesystem::perms::all);
+  const auto locked = data.write("locked.csv", numbered_rows(3));
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_write);
+
+  ScriptProcess process(data.path(), launcher);
+  const Json before = answer(process.open(previous));
+  ASSERT_EQ(message_texts(before), std::vector<std::string>{}) << "the program cannot read the test's files";
+  const Json refused = answer(process.open(locked)("click", "按钮_后页"));
+  EXPECT_EQ(message_texts(refused), std::vector<std::string>{read_failure("没有读取该文件的权限", locked)});
+  EXPECT_EQ(refused["caption"], before["caption"]);
+  EXPECT_EQ(table_rows(refused), numbered_table_rows(21, 25));
+  expect_clean_exit(process);
+}
+
+// The content is held in memory from the open on: a file deleted, cut short, grown
+// or replaced afterwards changes nothing the program shows or writes, in the
+// loaded state and while the background load still runs.
+TEST(HostileFiles, PagesShowWhatWasLoadedWhateverHappensToTheFileAfterwards) {
+  struct Change {
+    const char* name;
+    void (*apply)(const std::filesystem::path&);
+  };
+  const Change changes[] = {
+      {"deleted", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
+      {"truncated to nothing", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 0); }},
+      {"cut in a row", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 300); }},
+      {"grown", [](const std::filesystem::path& file) {
+         std::ofstream(file, std::ios::app | std::ios::binary) << "26,name 26\r\n27,name 27\r\n";
+       }},
+      {"replaced", [](const std::filesystem::path& file) {
+         const auto other = file.parent_path() / "other.csv";
+         std::ofstream(other, std::ios::binary) << "x,y\r\n1,2\r\n";
+         std::filesystem::rename(other, file);
+       }},
+  };
+  for (const Change& change : changes) {
+    for (const bool while_loading : {false, true}) {
+      SCOPED_TRACE(std::string(change.name) + (while_loading ? " while the background load runs" : " once loaded"));
+      TemporaryFolder data;
+      TemporaryFolder program;
+      const auto file = data.write("changing.csv", numbered_rows(25));
+      ScriptProcess process(program.path());
+      process("dialog", file.string());
+      if (while_loading) process("hold");
+      process("toolbar", 0);
+      if (!while_loading) process("wait");
+      answer(process, "summary");
+
+      change.apply(file);
+      process("click", "按钮_后页");
+      EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(21, 25));
+      process("click", "按钮_首页");
+      EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(1, 20));
+      if (while_loading) process("release")("wait");
+      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 2")("click", "按钮_筛选")("clock", kExportMoment)("click", "按钮_导出");
+      const Json exported = answer(process);
+      // name 2, 20 to 25: the rows 26 and 27 that the file gained were never loaded.
+      EXPECT_EQ(row_numbers(exported), (std::vector<std::string>{"2", "20", "21", "22", "23", "24", "25"}));
+      EXPECT_EQ(exported["state"]["line_count"], 26);
+      std::string expected = "[ID],id,name\r\n2,2,name 2\r\n";
+      for (int k = 20; k <= 25; ++k) expected += std::to_string(k) + "," + std::to_string(k) + ",name " + std::to_string(k) + "\r\n";
+      EXPECT_EQ(read_bytes(program.path() / kExportName), expected);
+      expect_clean_exit(process);
+    }
+  }
+}
+
+// Names the program must carry through unchanged: in the caption, to the file
+// system and back, and as the folder the export is written to.
+TEST(HostileFiles, PathsWithBlanksNewlinesChineseAndTwoThousandBytes) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> folders;
+    std::string file_name;
+  };
+  std::vector<std::string> long_folders(9, std::string(215, 'd'));
+  const Case cases[] = {
+      {"blanks", {" two  blanks "}, " a file .csv"},
+      {"newlines", {"line\nbreak"}, "first\nsecond.csv"},
+      {"Chinese", {"数据 文件夹"}, "销售\xe3\x80\x80报表.csv"},  // with an ideographic space
+      {"2000 bytes", long_folders, std::string(38, 'n') + ".csv"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder base;
+    std::filesystem::path folder = base.path();
+    for (const std::string& name : c.folders) folder /= name;
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / c.file_name, std::ios::binary) << numbered_rows(25);
+    const std::filesystem::path file = folder / c.file_name;
+    if (std::string(c.name) == "2000 bytes") ASSERT_GE(file.string().size(), 2000u);
+
+    for (const bool dropped : {false, true}) {
+      SCOPED_TRACE(dropped ? "dropped" : "chosen in the dialog");
+      std::filesystem::remove(folder / kExportName);
+      ScriptProcess process(folder);
+      if (dropped) {
+        process("drop", file.string())("wait");
+      } else {
+        process.open(file);
+      }
+      process("click", "按钮_后页")("clock", kExportMoment)("click", "按钮_导出");
+      const Json dump = answer(process);
+      EXPECT_EQ(dump["caption"], "Tarnlow V2.3.1    当前文件：<" + c.file_name + ">");
+      EXPECT_EQ(dump["state"]["file_path"], file.string());
+      EXPECT_EQ(table_rows(dump), numbered_table_rows(21, 25));
+      EXPECT_EQ(message_texts(dump), std::vector<std::string>{kExportSuccess});
+      EXPECT_TRUE(read_bytes(folder / kExportName).starts_with("[ID],id,name\r\n21,21,name 21\r\n"));
+      expect_clean_exit(process);
+    }
+  }
+}
+
+// The program in this process with a program folder of its own, for a file whose
+// texts are too large to pass through a dump: the test reads the window directly.
+class HugeLine : public ::testing::Test {
+ protected:
+  HugeLine() : window_(program_.path()) {
+    install_toolkit(&window_);
+    create_document_state();
+    window_.create_main_window();
+  }
+  ~HugeLine() override {
+    window_.close_main_window();
+    stop_background_load();
+    release_document_state();
+    install_toolkit(nullptr);
+  }
+
+  std::vector<std::string> message_texts() {
+    std::vector<std::string> texts;
+    for (const auto& message : window_.take_messages()) texts.push_back(ansi_to_utf8(message.text));
+    return texts;
+  }
+
+  TemporaryFolder program_;
+  TemporaryFolder data_;
+  HeadlessToolkit window_;
+};
+
+// 200 MB without a line end, comma or quote: the whole file is one header field.
+// Its bytes cycle through the printable characters, so that a byte lost or moved
+// anywhere shows.
+TEST_F(HugeLine, ASingleLineOf200MBIsOneColumnTitleAndExportsWhole) {
+  constexpr std::size_t kBytes = std::size_t{200} << 20;
+  std::string line(kBytes, '\0');
+  const std::string cycle = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !#$%&'()*+-./:;<=>?@[]^_`{|}~";
+  for (std::size_t i = 0; i < kBytes; ++i) line[i] = cycle[i % cycle.size()];
+  const auto file = data_.write("one line.csv", line);
+
+  window_.queue_dialog_answer(file.string());
+  window_.click_toolbar_button(0);
+  ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(120)));
+  EXPECT_EQ(message_texts(), std::vector<std::string>{});
+  const TableStore& table = window_.table();
+  ASSERT_EQ(table.column_count(), 2);
+  EXPECT_TRUE(table.column_title(1) == line);
+  EXPECT_EQ(table.column_width(1), static_cast<int>(kBytes * 8));
+  EXPECT_EQ(table.row_count(), 0);
+  EXPECT_TRUE(window_.combo(Control::组合框_字段).items == std::vector<std::string>{line});
+  EXPECT_EQ(ansi_to_utf8(window_.control(Control::标签_总页数).text), "/0页,共0行(除标题行),以及1个字段");
+
+  window_.click(Control::按钮_后页);
+  window_.click(Control::按钮_尾页);
+  window_.type(Control::编辑框_值, "x");
+  window_.click(Control::按钮_筛选);
+  window_.fix_local_date_time({2024, 3, 5, 14, 7, 9});
+  window_.click(Control::按钮_导出);
+  EXPECT_EQ(message_texts(), (std::vector<std::string>{filter_result(0), kExportSuccess}));
+  EXPECT_TRUE(read_bytes(program_.path() / kExportName) == "[ID]," + line + "\r\n");
+}
+
+}  // namespace
+}  // namespace tarnlow::testing
