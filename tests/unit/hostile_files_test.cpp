@@ -131,7 +131,8 @@ TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
        {{"1", ""}, {"2", ""}, {"3", ""}}, "/1页,共3行(除标题行),以及1个字段", "[ID],\r\n1,\r\n2,\r\n3,\r\n", "x", 0},
       // Rows cut short by NUL bytes, with control bytes, 80 (the euro sign in code
       // page 936), FF (a private-use character) and a lead byte 81 without its
-      // trail byte before the NUL.
+      // trail byte before the NUL. The dump shows them in UTF-8: E2 82 AC is
+      // U+20AC, EF A3 B5 U+F8F5 and EF BF BD U+FFFD.
       {"binary bytes and NULs",
        "id,data\r\n1,\x01\x02\x7f\x80\xff\0,hidden\r\n"s "2,\0all hidden\r\n"s "3,x\x81\0y\r\n"s,
        {},
@@ -504,13 +505,14 @@ TEST(HostileFiles, PathsWithBlanksNewlinesChineseAndTwoThousandBytes) {
     const char* name;
     std::vector<std::string> folders;
     std::string file_name;
+    std::size_t path_bytes_at_least;
   };
-  std::vector<std::string> long_folders(9, std::string(215, 'd'));
   const Case cases[] = {
-      {"blanks", {" two  blanks "}, " a file .csv"},
-      {"newlines", {"line\nbreak"}, "first\nsecond.csv"},
-      {"Chinese", {"数据 文件夹"}, "销售\xe3\x80\x80报表.csv"},  // with an ideographic space
-      {"2000 bytes", long_folders, std::string(38, 'n') + ".csv"},
+      {"blanks", {" two  blanks "}, " a file .csv", 0},
+      {"newlines", {"line\nbreak"}, "first\nsecond.csv", 0},
+      // E3 80 80 is U+3000, the ideographic space, in UTF-8.
+      {"Chinese", {"数据 文件夹"}, "销售\xe3\x80\x80报表.csv", 0},
+      {"2000 bytes", std::vector<std::string>(9, std::string(215, 'd')), std::string(38, 'n') + ".csv", 2000},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -520,7 +522,7 @@ TEST(HostileFiles, PathsWithBlanksNewlinesChineseAndTwoThousandBytes) {
     std::filesystem::create_directories(folder);
     std::ofstream(folder / c.file_name, std::ios::binary) << numbered_rows(25);
     const std::filesystem::path file = folder / c.file_name;
-    if (std::string(c.name) == "2000 bytes") ASSERT_GE(file.string().size(), 2000u);
+    ASSERT_GE(file.string().size(), c.path_bytes_at_least);
 
     for (const bool dropped : {false, true}) {
       SCOPED_TRACE(dropped ? "dropped" : "chosen in the dialog");
