@@ -1,6 +1,7 @@
 #include "table/first_page.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "app/document_state.h"
 #include "table/line_reader.h"
@@ -13,13 +14,18 @@ namespace {
 constexpr int kIdColumnWidth = 37;
 
 // Narrow titles get a little more room than eight pixels a byte would give them.
+// From 256 MiB on, eight pixels a byte no longer fit in an int: the width stops at
+// the largest one.
 int column_width_for_title(std::size_t title_bytes) {
   switch (title_bytes) {
     case 1: return 20;
     case 2: return 30;
     case 3: return 40;
     case 4: return 45;
-    default: return static_cast<int>(title_bytes) * 8;
+    default: {
+      constexpr std::size_t kWidest = std::numeric_limits<int>::max();
+      return static_cast<int>(title_bytes > kWidest / 8 ? kWidest : title_bytes * 8);
+    }
   }
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -572,11 +573,12 @@ class HugeLine : public ::testing::Test {
   HeadlessToolkit window_;
 };
 
-// 200 MB without a line end, comma or quote: the whole file is one header field.
-// Its bytes cycle through the printable characters, so that a byte lost or moved
-// anywhere shows.
-TEST_F(HugeLine, ASingleLineOf200MBIsOneColumnTitleAndExportsWhole) {
-  constexpr std::size_t kBytes = std::size_t{200} << 20;
+// A single line of a little over 256 MiB, without a line end, comma or quote: the
+// whole file is one header field, so long that eight pixels a byte for its column
+// no longer fit in an int. Its bytes cycle through the printable characters, so
+// that a byte lost or moved anywhere shows.
+TEST_F(HugeLine, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole) {
+  constexpr std::size_t kBytes = (std::size_t{256} << 20) + 4096;
   std::string line(kBytes, '\0');
   const std::string cycle = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !#$%&'()*+-./:;<=>?@[]^_`{|}~";
   for (std::size_t i = 0; i < kBytes; ++i) line[i] = cycle[i % cycle.size()];
@@ -589,9 +591,11 @@ TEST_F(HugeLine, ASingleLineOf200MBIsOneColumnTitleAndExportsWhole) {
   const TableStore& table = window_.table();
   ASSERT_EQ(table.column_count(), 2);
   EXPECT_TRUE(table.column_title(1) == line);
-  EXPECT_EQ(table.column_width(1), static_cast<int>(kBytes * 8));
+  EXPECT_EQ(table.column_width(1), std::numeric_limits<int>::max());
   EXPECT_EQ(table.row_count(), 0);
-  EXPECT_TRUE(window_.combo(Control::组合框_字段).items == std::vector<std::string>{line});
+  const std::vector<std::string>& fields = window_.combo(Control::组合框_字段).items;
+  ASSERT_EQ(fields.size(), 1u);
+  EXPECT_TRUE(fields[0] == line);
   EXPECT_EQ(ansi_to_utf8(window_.control(Control::标签_总页数).text), "/0页,共0行(除标题行),以及1个字段");
 
   window_.click(Control::按钮_后页);
@@ -601,7 +605,10 @@ TEST_F(HugeLine, ASingleLineOf200MBIsOneColumnTitleAndExportsWhole) {
   window_.fix_local_date_time({2024, 3, 5, 14, 7, 9});
   window_.click(Control::按钮_导出);
   EXPECT_EQ(message_texts(), (std::vector<std::string>{filter_result(0), kExportSuccess}));
-  EXPECT_TRUE(read_bytes(program_.path() / kExportName) == "[ID]," + line + "\r\n");
+  const std::string exported = read_bytes(program_.path() / kExportName);
+  ASSERT_EQ(exported.size(), kBytes + 7);
+  EXPECT_TRUE(exported.starts_with("[ID],") && exported.ends_with("\r\n"));
+  EXPECT_TRUE(std::string_view(exported).substr(5, kBytes) == line);
 }
 
 }  // namespace
