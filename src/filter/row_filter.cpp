@@ -25,12 +25,14 @@ void return_to_idle() {
   set_seven_buttons_enabled(true);
 }
 
-std::string rate_text(std::int64_t rows, std::int64_t elapsed_ms) {
-  if (elapsed_ms <= 0 || rows <= 0) return "0";
-  return grouped_decimal_text(std::llround(static_cast<double>(rows) / static_cast<double>(elapsed_ms) * 1000.0));
-}
-
 }  // namespace
+
+std::string filter_report(std::int64_t rows, std::int64_t elapsed_ms) {
+  const std::int64_t rate =
+      elapsed_ms > 0 && rows > 0 ? std::llround(static_cast<double>(rows) / static_cast<double>(elapsed_ms) * 1000.0) : 0;
+  return ansi_text("筛选完毕,共耗时 ") + decimal_text(elapsed_ms / 1000) + ansi_text(" 秒 | 引擎搜索效率 ") +
+         grouped_decimal_text(rate) + ansi_text(" 项/秒");
+}
 
 void handle_filter_click() {
   set_timer_period(Control::时钟, kProgressTimerMs);
@@ -69,8 +71,7 @@ void run_filter() {
   set_progress(ProgressField::position, 100);
   return_to_idle();
   const std::int64_t elapsed = uptime_ms() - started;
-  set_status_text(0, ansi_text("筛选完毕,共耗时 ") + decimal_text(elapsed / 1000) + ansi_text(" 秒 | 引擎搜索效率 ") +
-                         rate_text(doc.all_lines.size() - 1, elapsed) + ansi_text(" 项/秒"));
+  set_status_text(0, filter_report(doc.all_lines.size() - 1, elapsed));
   show_message(ansi_text("筛选结束,共找到 ") + decimal_text(list_row_count()) + ansi_text(" 个结果"));
   set_progress(ProgressField::position, 0);
 }

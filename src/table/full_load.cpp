@@ -21,6 +21,13 @@ void update_page_label() {
   doc.total_pages = pages;
 }
 
+std::string full_load_report(std::int64_t line_count, std::int64_t elapsed_ms) {
+  // Whole thousands of lines a second: the lines of a whole millisecond, times 1000.
+  const std::int64_t rate = elapsed_ms > 0 ? line_count / elapsed_ms * 1000 : 0;
+  return ansi_text("全部数据加载完毕! [耗时 ") + decimal_text(elapsed_ms / 1000) + ansi_text(" 秒 | 核心引擎载入效率 ") +
+         grouped_decimal_text(rate) + ansi_text(" 行/秒]");
+}
+
 void full_load() {
   DocumentState& doc = document();
   doc.is_idle = 0;
@@ -38,9 +45,7 @@ void full_load() {
     doc.all_lines = std::move(*finished);
     // The line count was made exact when the line ends were normalised.
     assert(doc.all_lines.size() == doc.line_count);
-    const std::int64_t rate = elapsed > 0 ? doc.line_count / elapsed * 1000 : 0;
-    set_status_text(0, ansi_text("全部数据加载完毕! [耗时 ") + decimal_text(elapsed / 1000) +
-                           ansi_text(" 秒 | 核心引擎载入效率 ") + grouped_decimal_text(rate) + ansi_text(" 行/秒]"));
+    set_status_text(0, full_load_report(doc.line_count, elapsed));
     set_seven_buttons_enabled(true);
     doc.is_idle = 1;
   });

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 namespace tarnlow {
+
+// The status text of a finished background load: whole seconds and the rate in
+// lines a second, both rounded down; a rate of 0 when no millisecond passed.
+std::string full_load_report(std::int64_t line_count, std::int64_t elapsed_ms);
 
 // Counts the pages of data rows and writes the totals label.
 void update_page_label();

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "loading/text_conversion.h"
+#include "table/full_load.h"
 #include "table/line_table.h"
 
 namespace tarnlow {
@@ -67,6 +69,24 @@ TEST(LineTable, SplitGivesUpOnceStopped) {
   const auto content = std::make_shared<ByteBuffer>(random_content(64 << 20, 3));
   const std::atomic<bool> stop{true};
   EXPECT_FALSE(LineTable::split(content, "\n", stop).has_value());
+}
+
+TEST(FullLoad, ReportGivesWholeSecondsAndWholeThousandsOfLinesASecond) {
+  struct Case {
+    std::int64_t lines;
+    std::int64_t elapsed_ms;
+    const char* text;
+  };
+  const Case cases[] = {
+      {46, 0, "全部数据加载完毕! [耗时 0 秒 | 核心引擎载入效率 0 行/秒]"},
+      {1'000'000, 2500, "全部数据加载完毕! [耗时 2 秒 | 核心引擎载入效率 400,000 行/秒]"},
+      {999, 1000, "全部数据加载完毕! [耗时 1 秒 | 核心引擎载入效率 0 行/秒]"},
+      {10'000'001, 460, "全部数据加载完毕! [耗时 0 秒 | 核心引擎载入效率 21,739,000 行/秒]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ansi_to_utf8(full_load_report(c.lines, c.elapsed_ms)), c.text);
+  }
 }
 
 TEST(LineTable, LinesOutliveTheDocumentsBuffer) {

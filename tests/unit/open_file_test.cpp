@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "script_harness.h"
@@ -50,12 +51,18 @@ TEST(OpenFile, GbkFileShowsItsHeaderFirstPageAndTotals) {
   EXPECT_EQ(dump["combos"]["组合框_字段"], Json::parse(R"({"items":["姓名","城市"],"selected":0})"));
   EXPECT_EQ(dump["controls"]["标签_总页数"]["text"], "/1页,共2行(除标题行),以及2个字段");
   EXPECT_EQ(dump["controls"]["编辑框_页码"]["text"], "1");
-  EXPECT_EQ(dump["status_log"], Json::array({"", "正在初始化系统环境...", "正在检查文件编码格式...",
-                                             "正在加载预览信息...",
-                                             "正在检查换行控制符情况,这可能需要稍等一会儿...",
-                                             "正在检查文件是否存在BOM头信息...", "正在填写首页信息...",
-                                             "正在全力加载数据！筛选及导出暂无法使用，请耐心等待加载完成...",
-                                             "全部数据加载完毕! [耗时 0 秒 | 核心引擎载入效率 0 行/秒]"}));
+  std::vector<std::string> status_log = dump["status_log"];
+  ASSERT_FALSE(status_log.empty());
+  // The time and rate depend on the machine; full_load_report has its own test.
+  EXPECT_TRUE(std::regex_match(status_log.back(),
+                               std::regex(R"(全部数据加载完毕! \[耗时 \d+ 秒 \| 核心引擎载入效率 [\d,]+ 行/秒\])")))
+      << status_log.back();
+  status_log.pop_back();
+  EXPECT_EQ(status_log, (std::vector<std::string>{"", "正在初始化系统环境...", "正在检查文件编码格式...",
+                                                  "正在加载预览信息...",
+                                                  "正在检查换行控制符情况,这可能需要稍等一会儿...",
+                                                  "正在检查文件是否存在BOM头信息...", "正在填写首页信息...",
+                                                  "正在全力加载数据！筛选及导出暂无法使用，请耐心等待加载完成..."}));
   EXPECT_TRUE(seven_buttons_enabled(dump));
   EXPECT_EQ(dump["state"]["is_idle"], 1);
   EXPECT_EQ(dump["state"]["encoding_code"], 4);
@@ -345,7 +352,7 @@ TEST(OpenFile, PermissionDeniedIsReported) {
 }
 
 TEST(OpenFile, EmptyFileLoadsAsOneEmptyHeaderLine) {
-  for (const std::string content : {std::string(), std::string("\xef\xbb\xbf")}) {
+  for (const std::string& content : {std::string(), std::string("\xef\xbb\xbf")}) {
     SCOPED_TRACE(content.size());
     TemporaryFolder folder;
     const auto dump = Script().open(folder.write("empty.csv", content))("dump").run().dumps.at(0);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <string>
 
 #include "filter/number_of_text.h"
+#include "filter/row_filter.h"
 #include "loading/text_conversion.h"
 #include "program_fixture.h"
 #include "script_harness.h"
@@ -85,13 +87,39 @@ TEST(RowFilter, ResultKeepsRowNumbersReportsAndRestoresTheButtons) {
   EXPECT_EQ(row_numbers(dump), (std::vector<std::string>{"3", "17", "42"}));
   EXPECT_EQ(table_rows(dump)[1], (std::vector<std::string>{"17", "17", "x"}));
   EXPECT_EQ(message_texts(dump), std::vector<std::string>{"筛选结束,共找到 3 个结果"});
-  EXPECT_EQ(dump["status_log"], Json::array({"正在搜索文档内容，请等待...", "筛选完毕,共耗时 0 秒 | 引擎搜索效率 0 项/秒"}));
+  ASSERT_EQ(dump["status_log"].size(), 2u);
+  EXPECT_EQ(dump["status_log"][0], "正在搜索文档内容，请等待...");
+  // The time and rate depend on the machine; filter_report has its own test.
+  EXPECT_TRUE(std::regex_match(dump["status_log"][1].get<std::string>(),
+                               std::regex(R"(筛选完毕,共耗时 \d+ 秒 \| 引擎搜索效率 [\d,]+ 项/秒)")))
+      << dump["status_log"][1];
   EXPECT_EQ(dump["controls"]["按钮_筛选"]["text"], "筛选");
   EXPECT_TRUE(seven_buttons_enabled(dump));
   EXPECT_EQ(dump["timers"]["时钟"], 0);
   EXPECT_EQ(dump["progress"]["pos"], 0);
   EXPECT_EQ(dump["state"]["filter_active"], 0);
   EXPECT_EQ(dump["controls"]["编辑框_页码"]["text"], "");
+}
+
+TEST(RowFilter, ReportGivesWholeSecondsAndTheRoundedRate) {
+  struct Case {
+    std::int64_t rows;
+    std::int64_t elapsed_ms;
+    const char* text;
+  };
+  const Case cases[] = {
+      {3, 0, "筛选完毕,共耗时 0 秒 | 引擎搜索效率 0 项/秒"},
+      {0, 5, "筛选完毕,共耗时 0 秒 | 引擎搜索效率 0 项/秒"},
+      {-1, 5, "筛选完毕,共耗时 0 秒 | 引擎搜索效率 0 项/秒"},
+      {1'234'567, 999, "筛选完毕,共耗时 0 秒 | 引擎搜索效率 1,235,803 项/秒"},
+      {3, 2000, "筛选完毕,共耗时 2 秒 | 引擎搜索效率 2 项/秒"},    // 1.5 rounds away from zero
+      {5, 4000, "筛选完毕,共耗时 4 秒 | 引擎搜索效率 1 项/秒"},    // 1.25 rounds down
+      {10'000'000, 2500, "筛选完毕,共耗时 2 秒 | 引擎搜索效率 4,000,000 项/秒"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ansi_to_utf8(filter_report(c.rows, c.elapsed_ms)), c.text);
+  }
 }
 
 TEST(RowFilter, EmptyValueIsReportedAndTheFilterEnds) {
