@@ -546,26 +546,45 @@ TEST(HostileFiles, PathsWithBlanksNewlinesChineseAndTwoThousandBytes) {
   }
 }
 
-// The program in this process with a program folder of its own, for a file whose
-// texts are too large to pass through a dump: the test reads the window directly.
-class HugeLine : public ::testing::Test {
+// The program in this process with a program folder of its own. The test reads the
+// window directly, for texts too large to pass through a dump, and can have a
+// click arrive inside the program's own event dispatch, as a user's click does.
+class ProgramInThisProcess : public ::testing::Test {
  protected:
-  HugeLine() : window_(program_.path()) {
+  ProgramInThisProcess() : window_(program_.path()) {
     install_toolkit(&window_);
     create_document_state();
     window_.create_main_window();
   }
-  ~HugeLine() override {
+  ~ProgramInThisProcess() override {
     window_.close_main_window();
     stop_background_load();
     release_document_state();
     install_toolkit(nullptr);
   }
 
+  void open(const std::filesystem::path& file) {
+    window_.queue_dialog_answer(utf8_to_ansi(file.string()));
+    window_.click_toolbar_button(0);
+    ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(120)));
+  }
+
   std::vector<std::string> message_texts() {
     std::vector<std::string> texts;
     for (const auto& message : window_.take_messages()) texts.push_back(ansi_to_utf8(message.text));
     return texts;
+  }
+
+  // The table's rows as UTF-8 texts.
+  Rows shown_rows() {
+    Rows rows;
+    std::vector<std::string_view> cells;
+    for (std::int64_t row = 0; row < window_.table().row_count(); ++row) {
+      window_.table().row_cells(row, cells);
+      rows.emplace_back();
+      for (std::string_view cell : cells) rows.back().push_back(ansi_to_utf8(cell));
+    }
+    return rows;
   }
 
   TemporaryFolder program_;
@@ -577,16 +596,12 @@ class HugeLine : public ::testing::Test {
 // whole file is one header field, so long that eight pixels a byte for its column
 // no longer fit in an int. Its bytes cycle through the printable characters, so
 // that a byte lost or moved anywhere shows.
-TEST_F(HugeLine, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole) {
+TEST_F(ProgramInThisProcess, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole) {
   constexpr std::size_t kBytes = (std::size_t{256} << 20) + 4096;
   std::string line(kBytes, '\0');
   const std::string cycle = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !#$%&'()*+-./:;<=>?@[]^_`{|}~";
   for (std::size_t i = 0; i < kBytes; ++i) line[i] = cycle[i % cycle.size()];
-  const auto file = data_.write("one line.csv", line);
-
-  window_.queue_dialog_answer(file.string());
-  window_.click_toolbar_button(0);
-  ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(120)));
+  open(data_.write("one line.csv", line));
   EXPECT_EQ(message_texts(), std::vector<std::string>{});
   const TableStore& table = window_.table();
   ASSERT_EQ(table.column_count(), 2);
@@ -609,6 +624,43 @@ TEST_F(HugeLine, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole) {
   ASSERT_EQ(exported.size(), kBytes + 7);
   EXPECT_TRUE(exported.starts_with("[ID],") && exported.ends_with("\r\n"));
   EXPECT_TRUE(std::string_view(exported).substr(5, kBytes) == line);
+}
+
+// The next file is read in slices with events dispatched between them, so a page
+// or export click can arrive while the table and the lines still hold the previous
+// document. Whatever such a click does, it must show and write that document's
+// texts as they are, in that document's encoding.
+TEST_F(ProgramInThisProcess, AClickWhileTheNextFileIsReadKeepsThePreviousDocumentsEncoding) {
+  GTEST_SKIP() << "fault: the open resets encoding_code before the read, while the load sequence leaves the "
+                  "page and export buttons enabled until its line-end step: a page click then shows the previous "
+                  "UTF-8 rows undecoded, and an export writes its UTF-8 table in code page 936";
+  // 城市,x and rows 北京k,y in UTF-8 (bytes from iconv -t UTF-8).
+  std::string previous = "\xe5\x9f\x8e\xe5\xb8\x82,x\n";
+  for (int k = 1; k <= 25; ++k) previous += "\xe5\x8c\x97\xe4\xba\xac" + std::to_string(k) + ",y\n";
+  auto page = [](int first, int last) {
+    Rows rows;
+    for (int k = first; k <= last; ++k) rows.push_back({std::to_string(k), "北京" + std::to_string(k), "y"});
+    return rows;
+  };
+  std::string next = "id,name\r\n";
+  while (next.size() < (std::size_t{12} << 20)) next += "12345,a short row\r\n";
+  open(data_.write("previous.csv", previous));
+
+  Rows rows_during_the_read;
+  window_.call_later(0, [&] {
+    window_.click(Control::按钮_后页);
+    window_.fix_local_date_time({2024, 3, 5, 14, 7, 9});
+    window_.click(Control::按钮_导出);
+    rows_during_the_read = shown_rows();
+  });
+  open(data_.write("next.csv", next));
+
+  EXPECT_TRUE(rows_during_the_read == page(1, 20) || rows_during_the_read == page(21, 25));
+  if (std::filesystem::exists(program_.path() / kExportName)) {
+    std::string expected = "[ID],\xe5\x9f\x8e\xe5\xb8\x82,x\r\n";
+    for (const auto& row : rows_during_the_read) expected += row[0] + "," + row[1] + "," + row[2] + "\r\n";
+    EXPECT_EQ(read_bytes(program_.path() / kExportName), expected);
+  }
 }
 
 }  // namespace
