@@ -52,6 +52,11 @@ struct DocumentState {
   // while it fills the table stops as soon as another has taken the table over, so
   // the table always holds exactly one page or one result.
   std::uint64_t table_generation = 0;
+  // The encoding of the document the table shows and all_lines holds. From the
+  // moment a file is opened, encoding_code describes the new file, while the
+  // previous document stays on view (and can be paged, filtered and exported)
+  // until the new table replaces it.
+  EncodingCode shown_encoding = EncodingCode::undecided;
   // The encoding whose radio button the program last left checked (undecided:
   // neither), so that a reload that is taken back can put the buttons back too.
   EncodingCode forced_encoding = EncodingCode::undecided;

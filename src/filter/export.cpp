@@ -46,7 +46,7 @@ void handle_export_click() {
   set_caption(Control::按钮_导出, ansi_text("正在导出..."));
   const std::filesystem::path folder = program_folder();
   ReplacingFileWriter file(folder);
-  const bool written = write_table(file, document().encoding_code == EncodingCode::utf8) &&
+  const bool written = write_table(file, document().shown_encoding == EncodingCode::utf8) &&
                        file.commit(folder / native_path(export_file_name(local_date_time())));
   if (written) {
     restore_caption();

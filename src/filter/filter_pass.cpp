@@ -105,7 +105,7 @@ class FilterPass {
   // What one thread needs to test and cut lines: its own matcher and scratch.
   struct Worker {
     explicit Worker(const FilterPass& pass)
-        : matcher(pass.test_, pass.field_index_, document().encoding_code) {}
+        : matcher(pass.test_, pass.field_index_, document().shown_encoding) {}
     RowMatcher matcher;
     std::string text;
     FieldList fields;

@@ -1,6 +1,5 @@
 #include "filter/row_matcher.h"
 
-#include <cstring>
 
 #include "loading/text_conversion.h"
 #include "table/line_reader.h"
@@ -49,7 +48,7 @@ bool has_single_high_byte_character(std::string_view utf8) {
 }  // namespace
 
 std::optional<std::string_view> RowMatcher::chosen_field(std::string_view text, CharacterRule rule) {
-  if (std::memchr(text.data(), '"', text.size()) == nullptr) return field_of_unquoted_text(text, field_number_);
+  if (text.find('"') == std::string_view::npos) return field_of_unquoted_text(text, field_number_);
   field_.clear();
   ChosenFieldSink sink{field_number_, 1, field_};
   walk_quoted_fields(text, sink, rule);

@@ -153,6 +153,7 @@ LoadOutcome run_load_sequence() {
   process_pending_events();
 
   empty_table();
+  doc.shown_encoding = doc.encoding_code;
   show_status("正在填写首页信息...");
   build_columns();
   set_caption(Control::编辑框_页码, "1");

@@ -3,7 +3,6 @@
 #include <emmintrin.h>
 
 #include <bit>
-#include <cstring>
 
 #include "app/document_state.h"
 #include "loading/text_conversion.h"
@@ -77,8 +76,8 @@ std::size_t count_quote_characters(std::string_view text, CharacterRule rule) {
 
 void split_fields(std::string_view line, FieldList& fields) {
   fields.clear();
-  const std::size_t length = line.size();
-  if (std::memchr(line.data(), '"', length) == nullptr) {
+  // find() rather than memchr(): an empty view may have no address at all.
+  if (line.find('"') == std::string_view::npos) {
     for_each_unquoted_field(line, [&fields](std::string_view field) {
       fields.append(field);
       return true;

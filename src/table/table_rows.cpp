@@ -10,7 +10,7 @@ namespace tarnlow {
 
 void make_display_text(std::string_view line_bytes, std::string& text) {
   text.clear();
-  if (document().encoding_code == EncodingCode::utf8) {
+  if (document().shown_encoding == EncodingCode::utf8) {
     append_utf8_as_ansi(line_bytes, text);
   } else {
     text.assign(text_before_nul(line_bytes));
