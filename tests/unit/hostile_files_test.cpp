@@ -186,6 +186,25 @@ TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
   }
 }
 
+// The filter tests a field as the table shows it. In a UTF-8 file a quote inside an
+// ill-formed sequence goes, but the pieces around it stay apart: EF " BC 95 shows
+// as ?"?? and its field as ??? (the quote opens no span), a number of 0.
+TEST(HostileFiles, FilterOnInvalidUtf8TestsTheFieldAsShown) {
+  GTEST_SKIP() << "fault: the filter converts a UTF-8 line's chosen field after removing its quotes, which joins "
+                  "EF and BC 95 into the full-width 5 (src/filter/row_matcher.cpp)";
+  TemporaryFolder data;
+  ScriptProcess process(data.path());
+  // 名称,值 in UTF-8 (bytes from iconv -t UTF-8), then the rows.
+  process.open(data.write("quote in a sequence.csv", "\xe5\x90\x8d\xe7\xa7\xb0,\xe5\x80\xbc\n1,\xef\"\xbc\x95\n2,0\n"));
+  const Json opened = answer(process);
+  EXPECT_EQ(table_rows(opened), (Rows{{"1", "1", "???"}, {"2", "2", "0"}}));
+  process("select", "组合框_运算符", 2)("select", "组合框_字段", 1)("type", "编辑框_值", "0")("click", "按钮_筛选");
+  const Json filtered = answer(process);
+  EXPECT_EQ(message_texts(filtered), std::vector<std::string>{filter_result(0)});
+  EXPECT_EQ(table_rows(filtered), Rows{});
+  expect_clean_exit(process);
+}
+
 TEST(HostileFiles, RandomBytesNeitherCrashNorHang) {
   for (const unsigned seed : {1u, 2u, 3u, 4u}) {
     SCOPED_TRACE(seed);
