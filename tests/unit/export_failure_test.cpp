@@ -4,7 +4,6 @@
 // of failing is made for real around tarnlow-script run as its own process.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -46,9 +45,9 @@ std::optional<Arrangement> read_only_folder(const std::filesystem::path& folder)
   using std::filesystem::perms;
   std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec | perms::group_read |
                                            perms::group_exec | perms::others_read | perms::others_exec);
-  if (::geteuid() != 0) return Arrangement{{}, folder};
-  if (::access("/usr/bin/setpriv", X_OK) != 0) return std::nullopt;
-  return Arrangement{{"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"}, folder};
+  const std::optional<std::vector<std::string>> launcher = unprivileged_launcher();
+  if (!launcher) return std::nullopt;
+  return Arrangement{*launcher, folder};
 }
 
 // A tmpfs of 64 KiB mounted over the folder in a mount namespace of the program's

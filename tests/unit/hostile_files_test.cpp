@@ -442,11 +442,8 @@ TEST(HostileFiles, SpecialFilesAreRefusedAndThePreviousDocumentStaysUsable) {
 // Root reads every file, so as root the program runs as the unprivileged user
 // "nobody" for this case.
 TEST(HostileFiles, FileWithoutReadPermissionIsRefused) {
-  std::vector<std::string> launcher;
-  if (::geteuid() == 0) {
-    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "running as root without setpriv";
-    launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-  }
+  const std::optional<std::vector<std::string>> launcher = unprivileged_launcher();
+  if (!launcher) GTEST_SKIP() << "no unprivileged user can run the program here";
   TemporaryFolder data;
   // The unprivileged user must reach the files and write the export.
   std::filesystem::permissions(data.path(), std::filesystem::perms::all);
@@ -455,7 +452,7 @@ TEST(HostileFiles, FileWithoutReadPermissionIsRefused) {
   const auto locked = data.write("locked.csv", numbered_rows(3));
   std::filesystem::permissions(locked, std::filesystem::perms::owner_write);
 
-  ScriptProcess process(data.path(), launcher);
+  ScriptProcess process(data.path(), *launcher);
   const Json before = answer(process.open(previous));
   ASSERT_EQ(message_texts(before), std::vector<std::string>{}) << "the program cannot read the test's files";
   const Json refused = answer(process.open(locked)("click", "按钮_后页"));

@@ -8,8 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -140,6 +140,16 @@ std::optional<int> ScriptProcess::finish(std::chrono::seconds deadline) {
   ::waitpid(pid_, &status, 0);
   pid_ = -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::optional<std::vector<std::string>> unprivileged_launcher() {
+  if (::geteuid() != 0) return std::vector<std::string>{};
+  std::vector<std::string> launcher = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  std::string probe;
+  for (const std::string& word : launcher) probe += word + " ";
+  probe += "test -x '" + std::string(TARNLOW_SCRIPT_BINARY) + "' >/dev/null 2>&1";
+  if (std::system(probe.c_str()) != 0) return std::nullopt;
+  return launcher;
 }
 
 void ScriptProcess::kill_and_reap() {

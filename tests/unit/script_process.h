@@ -56,4 +56,10 @@ class ScriptProcess {
   std::string errors_;
 };
 
+// What runs the program as a user to whom permissions apply: nothing for a user
+// other than root; as root, setpriv to the unprivileged user "nobody". Nothing at
+// all when that user cannot run the program here (no setpriv, or a build folder
+// that only root may enter).
+std::optional<std::vector<std::string>> unprivileged_launcher();
+
 }  // namespace tarnlow::testing
