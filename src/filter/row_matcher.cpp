@@ -1,6 +1,5 @@
 #include "filter/row_matcher.h"
 
-
 #include "loading/text_conversion.h"
 #include "table/line_reader.h"
 
@@ -22,14 +21,26 @@ RowMatcher::RowMatcher(const FieldTest& test, int field_index, EncodingCode enco
 
 namespace {
 
+// Where a chosen field's bytes go, run by run, as a walk over a line hands them
+// out: as they are, or converted from UTF-8.
+enum class Runs { kept, converted_from_utf8 };
+
 // A field's bytes gathered from a walk over a text with quotes; the walk stops
-// right after the field.
+// right after the field. Each run (the bytes between two quotes or cuts) is
+// converted on its own: joined first, the pieces of an ill-formed sequence that a
+// quote stood in could read as one character.
 struct ChosenFieldSink {
   std::int64_t wanted;
   std::int64_t current;
+  Runs runs;
   std::string& field;
   void append(std::string_view bytes) {
-    if (current == wanted) field.append(bytes);
+    if (current != wanted) return;
+    if (runs == Runs::converted_from_utf8) {
+      append_utf8_as_ansi(bytes, field);
+    } else {
+      field.append(bytes);
+    }
   }
   bool next_field() { return ++current <= wanted; }
   void restart() {
@@ -48,9 +59,16 @@ bool has_single_high_byte_character(std::string_view utf8) {
 }  // namespace
 
 std::optional<std::string_view> RowMatcher::chosen_field(std::string_view text, CharacterRule rule) {
-  if (text.find('"') == std::string_view::npos) return field_of_unquoted_text(text, field_number_);
+  const Runs runs = rule == CharacterRule::utf8_without_single_high_bytes ? Runs::converted_from_utf8 : Runs::kept;
+  if (text.find('"') == std::string_view::npos) {
+    const std::optional<std::string_view> field = field_of_unquoted_text(text, field_number_);
+    if (!field || runs == Runs::kept) return field;
+    field_.clear();
+    append_utf8_as_ansi(*field, field_);
+    return std::string_view(field_);
+  }
   field_.clear();
-  ChosenFieldSink sink{field_number_, 1, field_};
+  ChosenFieldSink sink{field_number_, 1, runs, field_};
   walk_quoted_fields(text, sink, rule);
   if (sink.current < field_number_) return std::nullopt;
   return std::string_view(field_);
@@ -63,9 +81,10 @@ bool RowMatcher::matches(std::string_view line_bytes) {
     const std::optional<std::string_view> field = chosen_field(text, CharacterRule::code_page_936);
     return field && test_.passes(*field);
   }
-  // Converting the chosen field alone gives what converting the whole line and then
-  // cutting out the field gives, since the cuts fall on ASCII bytes. Where the
-  // character starts of the two texts may differ, the whole line is converted.
+  // The chosen field converted alone is what converting the whole line and then
+  // cutting out the field gives, since every cut and every quote is an ASCII byte.
+  // Where the character starts of the two texts may differ, the whole line is
+  // converted first.
   if (has_single_high_byte_character(text)) {
     converted_.clear();
     append_utf8_as_ansi(text, converted_);
@@ -73,10 +92,7 @@ bool RowMatcher::matches(std::string_view line_bytes) {
     return field && test_.passes(*field);
   }
   const std::optional<std::string_view> field = chosen_field(text, CharacterRule::utf8_without_single_high_bytes);
-  if (!field) return false;
-  converted_.clear();
-  append_utf8_as_ansi(*field, converted_);
-  return test_.passes(converted_);
+  return field && test_.passes(*field);
 }
 
 }  // namespace tarnlow

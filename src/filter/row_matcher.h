@@ -26,15 +26,15 @@ class RowMatcher {
   bool matches(std::string_view line_bytes);
 
  private:
-  // The chosen field of a text, or nothing when the text has fewer fields; may
-  // point into field_.
+  // The chosen field of a text as display text (converted from UTF-8 under the
+  // UTF-8 rule), or nothing when the text has fewer fields; may point into field_.
   std::optional<std::string_view> chosen_field(std::string_view text, CharacterRule rule);
 
   const FieldTest& test_;
   std::int64_t field_number_;
   bool utf8_;
-  std::string converted_;  // display text of UTF-8 bytes
-  std::string field_;      // the chosen field of a line with quotes
+  std::string converted_;  // display text of a whole UTF-8 line
+  std::string field_;      // the chosen field, when it is not a view of the line
 };
 
 }  // namespace tarnlow

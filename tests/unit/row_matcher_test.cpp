@@ -21,11 +21,11 @@ bool reference_matches(const FieldTest& test, int field_index, EncodingCode enco
 
 // Random lines over the bytes where shortcuts go wrong: quotes, commas, NUL, lead
 // bytes before a quote or comma, UTF-8 sequences (E4 B8 AD is 中, E2 82 AC is €,
-// which code page 936 holds as the single byte 0x80, like U+F8F5 as 0xFF) and broken ones.
+// which code page 936 holds as the single byte 0x80, like U+F8F5 as 0xFF) and broken ones, which a quote may split (EF " BC 95).
 std::string random_line(std::mt19937& random) {
   static const std::string_view kPieces[] = {"a", "b", "1", "5", ".", " ", ",", ",", "\"", "\"", std::string_view("\0", 1),
                                              "\x81", "\xd6\xd0", "\xd6", "\xe4\xb8\xad", "\xe2\x82\xac", "\xe4\xb8",
-                                             "\xa3\xb1", "-", "e", "\xef\xa3\xb5", "\xc3"};
+                                             "\xa3\xb1", "-", "e", "\xef\xa3\xb5", "\xc3", "\xef", "\xbc\x95"};
   std::uniform_int_distribution<int> length(0, 14);
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
   std::string line;
