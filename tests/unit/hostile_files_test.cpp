@@ -1,7 +1,9 @@
 // Files and paths that no well-formed CSV file prepares the viewer for. Each is
-// opened, paged, filtered and exported where that applies, through tarnlow-script
-// run as a separate process: a step that gets no answer within kAnswerLimit is a
-// hang, and an exit status other than 0 is a crash or a sanitizer's finding.
+// opened, paged, filtered and exported where that applies. Most go through
+// tarnlow-script run as a separate process: a step that gets no answer within
+// kAnswerLimit is a hang, and an exit status other than 0 is a crash or a
+// sanitizer's finding. The few that need the window itself run the program in
+// this process (ProgramInThisProcess).
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
