@@ -16,7 +16,6 @@
 #include "loading/text_conversion.h"
 #include "table/field_list.h"
 #include "table/line_reader.h"
-#include "well_formed_utf8.h"
 
 namespace {
 
@@ -30,17 +29,6 @@ bool reference_matches(const tarnlow::FieldTest& test, int field_index, Encoding
   tarnlow::FieldList fields;
   tarnlow::split_fields(text, fields);
   return field_index + 1 <= fields.size() && test.passes(fields.field(field_index + 1));
-}
-
-// NOTE: A known fault, left out until it is fixed. The matcher converts only the
-// chosen field of a UTF-8 line, after removing its quotes; where a quote stands
-// inside an ill-formed sequence, removing it can join the pieces into a character
-// that converting the whole line does not give ("\xef\"\xbc\x95" shows as ?"??, but
-// its field converts to the full-width 5).
-bool known_fault(EncodingCode encoding, std::string_view line) {
-  const std::string_view text = tarnlow::text_before_nul(line);
-  return encoding == EncodingCode::utf8 && text.find('"') != std::string_view::npos &&
-         !tarnlow::fuzz::well_formed_utf8(text);
 }
 
 // Every character start is tried: a byte from 0x80 up takes the byte after it along.
@@ -62,15 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
   const std::size_t nul = rest.find('\0');
   const std::string_view value = rest.substr(0, nul);
-  // The lines of a pass are views into the loaded content, never without an address.
-  const std::string_view line = rest.substr(nul == std::string_view::npos ? rest.size() : nul + 1);
+  // Without a NUL byte the line is empty and has no address, as an empty content's.
+  const std::string_view line = nul == std::string_view::npos ? std::string_view() : rest.substr(nul + 1);
 
   const tarnlow::FieldTest test(op, value);
   tarnlow::RowMatcher matcher(test, field_index, encoding);
   // A matcher serves a whole pass: what one line leaves behind must not reach the
   // next, so the value is matched as a second line.
   for (const std::string_view text : {line, value}) {
-    if (known_fault(encoding, text)) continue;
     FUZZ_CHECK(matcher.matches(text) == reference_matches(test, field_index, encoding, text));
   }
 

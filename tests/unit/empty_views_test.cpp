@@ -9,7 +9,9 @@
 #include <string_view>
 
 #include "filter/export_file.h"
+#include "filter/filter_operators.h"
 #include "filter/number_of_text.h"
+#include "filter/row_matcher.h"
 #include "loading/encoding_detection.h"
 #include "loading/line_endings.h"
 #include "loading/text_conversion.h"
@@ -47,12 +49,16 @@ TEST(EmptyViews, TextFunctionsAcceptAViewWithoutAnAddress) {
   EXPECT_EQ(record, "\r\n");
 }
 
-TEST(EmptyViews, SplitFieldsAcceptsAViewWithoutAnAddress) {
-  GTEST_SKIP() << "fault: split_fields hands the null data of an empty view to memchr (src/table/line_reader.cpp)";
+TEST(EmptyViews, SplitterAndRowMatcherAcceptAViewWithoutAnAddress) {
   FieldList fields;
   split_fields(kNoAddress, fields);
   ASSERT_EQ(fields.size(), 1);
   EXPECT_EQ(fields.field(1), "");
+  const FieldTest less_than_one(FilterOperator::less, "1");
+  for (const EncodingCode encoding : {EncodingCode::utf8, EncodingCode::ansi}) {
+    RowMatcher matcher(less_than_one, 0, encoding);
+    EXPECT_TRUE(matcher.matches(kNoAddress));
+  }
 }
 
 }  // namespace

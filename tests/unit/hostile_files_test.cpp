@@ -192,8 +192,6 @@ TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
 // ill-formed sequence goes, but the pieces around it stay apart: EF " BC 95 shows
 // as ?"?? and its field as ??? (the quote opens no span), a number of 0.
 TEST(HostileFiles, FilterOnInvalidUtf8TestsTheFieldAsShown) {
-  GTEST_SKIP() << "fault: the filter converts a UTF-8 line's chosen field after removing its quotes, which joins "
-                  "EF and BC 95 into the full-width 5 (src/filter/row_matcher.cpp)";
   TemporaryFolder data;
   ScriptProcess process(data.path());
   // 名称,值 in UTF-8 (bytes from iconv -t UTF-8), then the rows.
@@ -649,9 +647,6 @@ TEST_F(ProgramInThisProcess, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole)
 // document. Whatever such a click does, it must show and write that document's
 // texts as they are, in that document's encoding.
 TEST_F(ProgramInThisProcess, AClickWhileTheNextFileIsReadKeepsThePreviousDocumentsEncoding) {
-  GTEST_SKIP() << "fault: the open resets encoding_code before the read, while the load sequence leaves the "
-                  "page and export buttons enabled until its line-end step: a page click then shows the previous "
-                  "UTF-8 rows undecoded, and an export writes its UTF-8 table in code page 936";
   // 城市,x and rows 北京k,y in UTF-8 (bytes from iconv -t UTF-8).
   std::string previous = "\xe5\x9f\x8e\xe5\xb8\x82,x\n";
   for (int k = 1; k <= 25; ++k) previous += "\xe5\x8c\x97\xe4\xba\xac" + std::to_string(k) + ",y\n";
