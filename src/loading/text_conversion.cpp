@@ -371,36 +371,41 @@ std::string from_utf16(std::string_view utf16le, CodePage code_page) {
       code_page);
 }
 
-std::string utf8_to_ansi(std::string_view utf8) {
-  std::string out;
-  append_utf8_as_ansi_checked(text_before_nul(utf8), out);
-  return out;
-}
+namespace {
 
-void append_utf8_as_ansi(std::string_view utf8, std::string& out) {
-  utf8 = text_before_nul(utf8);
-  if (aliases(utf8, out)) {
-    const std::string copy(utf8);
-    append_utf8_as_ansi_checked(copy, out);
+// Appends the conversion of the text before its first NUL; input that is a view
+// into `out` itself is copied aside first, since appending may move it.
+template <typename Convert>
+void append_converted(std::string_view input, std::string& out, Convert convert) {
+  input = text_before_nul(input);
+  if (aliases(input, out)) {
+    const std::string copy(input);
+    convert(copy, out);
   } else {
-    append_utf8_as_ansi_checked(utf8, out);
+    convert(input, out);
   }
 }
 
-std::string ansi_to_utf8(std::string_view ansi) {
+}  // namespace
+
+void append_utf8_as_ansi(std::string_view utf8, std::string& out) {
+  append_converted(utf8, out, append_utf8_as_ansi_checked);
+}
+
+std::string utf8_to_ansi(std::string_view utf8) {
   std::string out;
-  append_ansi_as_utf8_checked(text_before_nul(ansi), out);
+  append_utf8_as_ansi(utf8, out);
   return out;
 }
 
 void append_ansi_as_utf8(std::string_view ansi, std::string& out) {
-  ansi = text_before_nul(ansi);
-  if (aliases(ansi, out)) {
-    const std::string copy(ansi);
-    append_ansi_as_utf8_checked(copy, out);
-  } else {
-    append_ansi_as_utf8_checked(ansi, out);
-  }
+  append_converted(ansi, out, append_ansi_as_utf8_checked);
+}
+
+std::string ansi_to_utf8(std::string_view ansi) {
+  std::string out;
+  append_ansi_as_utf8(ansi, out);
+  return out;
 }
 
 std::u16string ansi_to_utf16(std::string_view ansi) {
