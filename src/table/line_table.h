@@ -13,8 +13,9 @@
 namespace tarnlow {
 
 // The lines of one normalised content, kept as offsets into that content rather
-// than as copies. It shares ownership of the content, so a later load may replace
-// the document's buffer while these lines stay readable.
+// than as copies. It shares ownership of the content and of the offsets, so a later
+// load may replace the document's buffer while these lines stay readable, and a
+// copy (the rows a filter found keep one) costs nothing.
 class LineTable {
  public:
   LineTable() = default;
@@ -27,14 +28,14 @@ class LineTable {
   static std::optional<LineTable> split(std::shared_ptr<const ByteBuffer> content, std::string_view separator,
                                         const std::atomic<bool>& stop, std::int64_t expected_lines = 0);
 
-  std::int64_t size() const { return static_cast<std::int64_t>(line_starts_.size()); }
-  bool empty() const { return line_starts_.empty(); }
+  std::int64_t size() const { return line_starts_ ? static_cast<std::int64_t>(line_starts_->size()) : 0; }
+  bool empty() const { return size() == 0; }
   // Element k, counted from 1 (element 1 is the header line), without its separator.
   std::string_view line(std::int64_t k) const;
 
  private:
   std::shared_ptr<const ByteBuffer> content_;
-  LineStarts line_starts_;  // 0-based offsets into the content
+  std::shared_ptr<const LineStarts> line_starts_;  // 0-based offsets into the content
   std::int64_t end_of_last_line_ = 0;
   std::int64_t separator_length_ = 0;
 };

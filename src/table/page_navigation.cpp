@@ -17,17 +17,17 @@ namespace {
 
 // While the background load runs, rows come from the content it is cutting into
 // lines; afterwards from all_lines. Both give the same rows.
-enum class RowSource { content_being_loaded, all_lines };
+enum class LineSource { content_being_loaded, all_lines };
 
-RowSource current_source() {
-  return document().is_idle == 0 ? RowSource::content_being_loaded : RowSource::all_lines;
+LineSource current_source() {
+  return document().is_idle == 0 ? LineSource::content_being_loaded : LineSource::all_lines;
 }
 
 // Data rows of the document the table shows. In the loaded state that is the
 // document all_lines holds, which a preview-only load leaves in place.
-std::int64_t data_rows(RowSource source) {
+std::int64_t data_rows(LineSource source) {
   const DocumentState& doc = document();
-  const std::int64_t lines = source == RowSource::all_lines ? doc.all_lines.size() : doc.line_count.load();
+  const std::int64_t lines = source == LineSource::all_lines ? doc.all_lines.size() : doc.line_count.load();
   return std::max<std::int64_t>(lines - 1, 0);
 }
 
@@ -47,11 +47,11 @@ bool shows_last_page() { return page_box_text() == decimal_text(document().total
 
 // Appends data rows first..last, clipped to the rows that exist. Stops when an
 // operation run during its event dispatch has replaced the table meanwhile.
-void show_rows(RowSource source, std::int64_t first, std::int64_t last, std::uint64_t claim) {
+void show_rows(LineSource source, std::int64_t first, std::int64_t last, std::uint64_t claim) {
   first = std::max<std::int64_t>(first, 1);
   last = std::min(last, data_rows(source));
   for (std::int64_t k = first; k <= last; ++k) {
-    if (source == RowSource::all_lines) {
+    if (source == LineSource::all_lines) {
       stored_display_line(k + 1);
     } else {
       read_display_line(k + 1);
@@ -64,10 +64,10 @@ void show_rows(RowSource source, std::int64_t first, std::int64_t last, std::uin
 }  // namespace
 
 void go_next_page() {
-  const RowSource source = current_source();
+  const LineSource source = current_source();
   if (data_rows(source) == 0 || page_box_text().empty() || shows_last_page()) return;
   const std::uint64_t claim = claim_table();
-  if (source == RowSource::content_being_loaded) {
+  if (source == LineSource::content_being_loaded) {
     list_clear_rows();
     if (!dispatch_and_keep_table(claim)) return;
   } else if (!dispatch_and_keep_table(claim)) {
@@ -78,7 +78,7 @@ void go_next_page() {
   const std::int64_t q = *p + 1;
   set_page_box(q);
   if (!dispatch_and_keep_table(claim)) return;
-  if (source == RowSource::all_lines) list_clear_rows();
+  if (source == LineSource::all_lines) list_clear_rows();
 
   DocumentState& doc = document();
   doc.page_cursor = data_rows(source) - (q - 1) * PAGE_ROWS;
@@ -87,12 +87,12 @@ void go_next_page() {
 }
 
 void go_previous_page() {
-  const RowSource source = current_source();
+  const LineSource source = current_source();
   const std::optional<std::int64_t> p = page_box_number();
   if (data_rows(source) == 0 || document().filter_active == 1 || !p || *p <= 1) return;
   const std::uint64_t claim = claim_table();
   const std::int64_t q = *p - 1;
-  if (source == RowSource::content_being_loaded) {
+  if (source == LineSource::content_being_loaded) {
     list_clear_rows();
     set_page_box(q);
   } else {
@@ -104,12 +104,12 @@ void go_previous_page() {
 }
 
 void go_first_page() {
-  const RowSource source = current_source();
+  const LineSource source = current_source();
   if (data_rows(source) == 0 || document().filter_active == 1) return;
   // While loading, page 1 is rebuilt even when it is already shown.
-  if (source == RowSource::all_lines && page_box_text() == "1") return;
+  if (source == LineSource::all_lines && page_box_text() == "1") return;
   const std::uint64_t claim = claim_table();
-  if (source == RowSource::content_being_loaded) {
+  if (source == LineSource::content_being_loaded) {
     list_clear_rows();
     set_page_box(1);
   } else {
@@ -121,12 +121,12 @@ void go_first_page() {
 }
 
 void go_last_page() {
-  const RowSource source = current_source();
+  const LineSource source = current_source();
   if (data_rows(source) == 0 || shows_last_page()) return;
   const std::uint64_t claim = claim_table();
   DocumentState& doc = document();
   list_clear_rows();
-  if (source == RowSource::content_being_loaded) {
+  if (source == LineSource::content_being_loaded) {
     set_page_box(doc.total_pages);
   } else {
     if (!dispatch_and_keep_table(claim)) return;

@@ -8,13 +8,17 @@
 
 namespace tarnlow {
 
-void make_display_text(std::string_view line_bytes, std::string& text) {
+void make_display_text(std::string_view line_bytes, EncodingCode encoding, std::string& text) {
   text.clear();
-  if (document().shown_encoding == EncodingCode::utf8) {
+  if (encoding == EncodingCode::utf8) {
     append_utf8_as_ansi(line_bytes, text);
   } else {
     text.assign(text_before_nul(line_bytes));
   }
+}
+
+void make_display_text(std::string_view line_bytes, std::string& text) {
+  make_display_text(line_bytes, document().shown_encoding, text);
 }
 
 void read_display_line(std::int64_t n) { make_display_text(read_line(n), document().current_line); }

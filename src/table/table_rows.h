@@ -4,10 +4,14 @@
 #include <string>
 #include <string_view>
 
+#include "loading/encoding_detection.h"
+
 namespace tarnlow {
 
-// A line's bytes as display text: converted from UTF-8 when the document on view
-// is UTF-8, otherwise the text up to the first NUL byte.
+// A line's bytes as display text: converted from UTF-8 when the encoding is UTF-8,
+// otherwise the text up to the first NUL byte.
+void make_display_text(std::string_view line_bytes, EncodingCode encoding, std::string& text);
+// The same in the encoding of the document on view.
 void make_display_text(std::string_view line_bytes, std::string& text);
 
 // Line n of the content being loaded, as display text, into current_line.

@@ -1,6 +1,8 @@
 #include "ui/table_store.h"
 
 #include <algorithm>
+#include <cassert>
+#include <iterator>
 
 namespace tarnlow {
 namespace {
@@ -48,6 +50,7 @@ void TableStore::delete_column(int column) {
     }
     arena_ = std::move(rebuilt.arena_);
     row_locations_ = std::move(rebuilt.row_locations_);
+    sourced_runs_.clear();
   }
   columns_.erase(columns_.begin() + column);
 }
@@ -69,6 +72,7 @@ void TableStore::clear_rows() {
   row_locations_.clear();
   row_locations_.shrink_to_fit();
   arena_.clear();
+  sourced_runs_.clear();
 }
 
 std::int64_t TableStore::add_row(std::span<const std::string_view> cells) {
@@ -77,9 +81,31 @@ std::int64_t TableStore::add_row(std::span<const std::string_view> cells) {
   return row_count() - 1;
 }
 
+void TableStore::add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
+  if (keys.empty()) return;
+  const bool continues_last_run = !sourced_runs_.empty() && sourced_runs_.back().source == source &&
+                                  sourced_runs_.back().kept_cells == columns_.size() &&
+                                  holds_key(row_locations_.back());
+  if (!continues_last_run) sourced_runs_.push_back({row_count(), source, columns_.size()});
+  for (const std::int64_t key : keys) {
+    assert(key >= 0);
+    row_locations_.push_back(kKeyMark | static_cast<RowArena::Location>(key));
+  }
+}
+
+std::span<const std::string_view> TableStore::source_cells(std::int64_t row) const {
+  const auto after = std::upper_bound(sourced_runs_.begin(), sourced_runs_.end(), row,
+                                      [](std::int64_t r, const SourcedRun& run) { return r < run.first_row; });
+  const SourcedRun& run = *std::prev(after);
+  const auto key = static_cast<std::int64_t>(row_locations_[static_cast<std::size_t>(row)] & ~kKeyMark);
+  const std::span<const std::string_view> cells = run.source->cells(key);
+  return cells.first(std::min(cells.size(), run.kept_cells));
+}
+
 void TableStore::set_cell(std::int64_t row, int column, std::string_view text) {
   if (row < 0 || row >= row_count() || column < 0 || column >= column_count()) return;
-  // The row's cells point into the arena, which the re-encoding below may overwrite.
+  // The row's cells point into the arena, which the re-encoding below may overwrite,
+  // or into its source's text, which the next read replaces.
   std::vector<std::string_view> current;
   row_cells(row, current);
   std::vector<std::string> owned(current.begin(), current.end());
@@ -89,12 +115,17 @@ void TableStore::set_cell(std::int64_t row, int column, std::string_view text) {
   // The row being filled usually has the last block of the arena: rewrite it in
   // place. Any other row is written anew at the end, leaving its old block unused.
   const RowArena::Location location = row_locations_[static_cast<std::size_t>(row)];
-  if (arena_.ends_at(location, block_end(location))) arena_.truncate(location);
+  if (!holds_key(location) && arena_.ends_at(location, block_end(location))) arena_.truncate(location);
   row_locations_[static_cast<std::size_t>(row)] = encode_row(cells);
 }
 
 std::string_view TableStore::cell(std::int64_t row, int column) const {
   if (row < 0 || row >= row_count() || column < 0) return {};
+  if (holds_key(row_locations_[static_cast<std::size_t>(row)])) {
+    const std::span<const std::string_view> cells = source_cells(row);
+    return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
+                                                           : std::string_view();
+  }
   const char* cursor = arena_.at(row_locations_[static_cast<std::size_t>(row)]);
   const std::uint64_t count = read_varint(cursor);
   if (static_cast<std::uint64_t>(column) >= count) return {};
@@ -111,13 +142,19 @@ std::string_view TableStore::cell(std::int64_t row, int column) const {
 void TableStore::row_cells(std::int64_t row, std::vector<std::string_view>& cells) const {
   cells.clear();
   if (row >= 0 && row < row_count()) {
-    const char* cursor = arena_.at(row_locations_[static_cast<std::size_t>(row)]);
-    // The lengths come first, then the texts: remember the lengths, then place them.
-    cells.resize(read_varint(cursor));
-    for (std::string_view& cell : cells) cell = std::string_view(nullptr, read_varint(cursor));
-    for (std::string_view& cell : cells) {
-      cell = std::string_view(cursor, cell.size());
-      cursor += cell.size();
+    const RowArena::Location location = row_locations_[static_cast<std::size_t>(row)];
+    if (holds_key(location)) {
+      const std::span<const std::string_view> from_source = source_cells(row);
+      cells.assign(from_source.begin(), from_source.end());
+    } else {
+      const char* cursor = arena_.at(location);
+      // The lengths come first, then the texts: remember the lengths, then place them.
+      cells.resize(read_varint(cursor));
+      for (std::string_view& cell : cells) cell = std::string_view(nullptr, read_varint(cursor));
+      for (std::string_view& cell : cells) {
+        cell = std::string_view(cursor, cell.size());
+        cursor += cell.size();
+      }
     }
   }
   cells.resize(columns_.size());

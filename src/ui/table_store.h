@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,14 +9,16 @@
 
 #include "loading/huge_pages.h"
 #include "ui/row_arena.h"
+#include "ui/row_source.h"
 
 namespace tarnlow {
 
 // The rows and columns of the report-style table, held compactly enough for
 // millions of rows: each row is one block of bytes (a cell count, the cell
 // lengths, then the cells' texts) in a shared arena, found through one location.
-// Both toolkits keep their table here, so what the headless dump shows and what
-// the Qt view shows come from the same store.
+// Rows may also come from a RowSource, which then keeps their text: the store holds
+// only their keys. Both toolkits keep their table here, so what the headless dump
+// shows and what the Qt view shows come from the same store.
 class TableStore {
  public:
   static constexpr int kNewColumnWidth = 50;
@@ -32,12 +35,16 @@ class TableStore {
   void clear_rows();
   // Appends a row holding the given cells; cells beyond the last column are not kept.
   std::int64_t add_row(std::span<const std::string_view> cells = {});
+  // Appends a row for each key (from 0 up), whose cells the source gives when the
+  // row is read; as with add_row, cells beyond the columns there are now are not shown.
+  void add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys);
   // A cell of a column that does not exist is not kept.
   void set_cell(std::int64_t row, int column, std::string_view text);
-  // Empty for a cell never set.
+  // Empty for a cell never set. The text of a row from a source stays valid only
+  // until the next row is read.
   std::string_view cell(std::int64_t row, int column) const;
   // All cells of a row, one per column, into `cells` (reused, so that reading row
-  // after row allocates nothing).
+  // after row allocates nothing); valid as cell()'s text is.
   void row_cells(std::int64_t row, std::vector<std::string_view>& cells) const;
 
  private:
@@ -46,6 +53,17 @@ class TableStore {
     int width = kNewColumnWidth;
   };
 
+  // The rows a source added at once: from first_row up to the next run's first row,
+  // those whose location is marked as a key.
+  struct SourcedRun {
+    std::int64_t first_row;
+    std::shared_ptr<RowSource> source;
+    std::size_t kept_cells;
+  };
+  static constexpr RowArena::Location kKeyMark = RowArena::Location{1} << 63;
+  static bool holds_key(RowArena::Location location) { return (location & kKeyMark) != 0; }
+  std::span<const std::string_view> source_cells(std::int64_t row) const;
+
   RowArena::Location encode_row(std::span<const std::string_view> cells);
   // One past the last byte of the row block stored at `location`.
   const char* block_end(RowArena::Location location) const;
@@ -53,6 +71,7 @@ class TableStore {
   std::vector<Column> columns_;
   RowArena arena_;
   std::vector<RowArena::Location, HugePageAllocator<RowArena::Location>> row_locations_;
+  std::vector<SourcedRun> sourced_runs_;
 };
 
 }  // namespace tarnlow

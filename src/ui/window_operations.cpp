@@ -65,6 +65,9 @@ std::int64_t list_add_row() { return toolkit().list_add_row(); }
 std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells) {
   return toolkit().list_add_row_with_cells(cells);
 }
+void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
+  toolkit().list_add_rows_from(source, keys);
+}
 void list_set_cell(std::int64_t row, int column, std::string_view text) {
   toolkit().list_set_cell(row, column, text);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include <time.h>
 
 #include "ui/control.h"
+#include "ui/row_source.h"
 
 namespace tarnlow {
 
@@ -84,6 +86,9 @@ class WindowToolkit {
   // Appends a row and fills its first cells at once; the same as list_add_row
   // followed by list_set_cell for each cell, without a call per cell.
   virtual std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells) = 0;
+  // Appends a row for each key, whose cells the source gives when the row is read;
+  // each row looks as if list_add_row_with_cells had added those cells now.
+  virtual void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) = 0;
   virtual void list_set_cell(std::int64_t row, int column, std::string_view text) = 0;
   virtual std::string list_get_cell(std::int64_t row, int column) = 0;
   // Every cell of a row at once, as many as the table has columns; the same as
@@ -149,6 +154,7 @@ int list_add_column(std::string_view title);
 void list_set_column_width(int column, int pixels);
 std::int64_t list_add_row();
 std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells);
+void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys);
 void list_set_cell(std::int64_t row, int column, std::string_view text);
 std::string list_get_cell(std::int64_t row, int column);
 void list_get_row(std::int64_t row, std::vector<std::string>& cells);

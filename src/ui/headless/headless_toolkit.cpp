@@ -119,6 +119,10 @@ std::int64_t HeadlessToolkit::list_add_row() { return table_.add_row(); }
 std::int64_t HeadlessToolkit::list_add_row_with_cells(std::span<const std::string_view> cells) {
   return table_.add_row(cells);
 }
+void HeadlessToolkit::list_add_rows_from(const std::shared_ptr<RowSource>& source,
+                                         std::span<const std::int64_t> keys) {
+  table_.add_rows_from(source, keys);
+}
 void HeadlessToolkit::list_set_cell(std::int64_t row, int column, std::string_view text) {
   table_.set_cell(row, column, text);
 }

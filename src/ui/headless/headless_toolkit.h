@@ -67,6 +67,7 @@ class HeadlessToolkit final : public WindowToolkit {
   void list_set_column_width(int column, int pixels) override;
   std::int64_t list_add_row() override;
   std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells) override;
+  void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) override;
   void list_set_cell(std::int64_t row, int column, std::string_view text) override;
   std::string list_get_cell(std::int64_t row, int column) override;
   void list_get_row(std::int64_t row, std::vector<std::string>& cells) override;

@@ -199,6 +199,9 @@ std::int64_t QtToolkit::list_add_row() { return table().add_row(); }
 std::int64_t QtToolkit::list_add_row_with_cells(std::span<const std::string_view> cells) {
   return table().add_row(cells);
 }
+void QtToolkit::list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
+  table().add_rows_from(source, keys);
+}
 void QtToolkit::list_set_cell(std::int64_t row, int column, std::string_view text) {
   table().set_cell(row, column, text);
 }

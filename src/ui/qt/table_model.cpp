@@ -39,6 +39,11 @@ std::int64_t TableModel::add_row(std::span<const std::string_view> cells) {
   return row;
 }
 
+void TableModel::add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
+  store_.add_rows_from(source, keys);
+  schedule_publish();
+}
+
 void TableModel::set_cell(std::int64_t row, int column, std::string_view text) {
   store_.set_cell(row, column, text);
   if (row < published_rows_ && column < columnCount()) {

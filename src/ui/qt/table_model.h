@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -30,6 +31,7 @@ class TableModel final : public QAbstractTableModel {
   void delete_column(int column);
   void set_column_width(int column, int pixels);
   std::int64_t add_row(std::span<const std::string_view> cells = {});
+  void add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys);
   void set_cell(std::int64_t row, int column, std::string_view text);
 
   // Tells the view of the rows added since it last heard.

@@ -1,0 +1,16 @@
+#include "table/line_rows.h"
+
+#include "app/number_text.h"
+#include "table/line_reader.h"
+#include "table/table_rows.h"
+
+namespace tarnlow {
+
+std::span<const std::string_view> LineRows::cells(std::int64_t row_number) {
+  make_display_text(lines_.line(row_number + 1), encoding_, text_);
+  split_fields(text_, fields_);
+  fields_.prepend(decimal_text(row_number));
+  return fields_.views();
+}
+
+}  // namespace tarnlow

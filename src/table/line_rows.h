@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "loading/encoding_detection.h"
+#include "table/field_list.h"
+#include "table/line_table.h"
+#include "ui/row_source.h"
+
+namespace tarnlow {
+
+// Data rows of a document as the table shows them, made from its lines only when a
+// row is read: the row's number, then the fields of its line as display text. The
+// key of a row is its number (the line after the header is row 1).
+class LineRows final : public RowSource {
+ public:
+  LineRows(LineTable lines, EncodingCode encoding) : lines_(std::move(lines)), encoding_(encoding) {}
+
+  std::span<const std::string_view> cells(std::int64_t row_number) override;
+
+ private:
+  const LineTable lines_;
+  const EncodingCode encoding_;
+  std::string text_;
+  FieldList fields_;
+};
+
+}  // namespace tarnlow
