@@ -19,6 +19,8 @@ class FieldTest {
  public:
   FieldTest(FilterOperator op, std::string_view value);
   bool passes(std::string_view field) const;
+  FilterOperator op() const { return op_; }
+  const std::string& value() const { return value_; }
 
  private:
   FilterOperator op_;

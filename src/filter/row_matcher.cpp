@@ -16,8 +16,30 @@ std::optional<std::string_view> field_of_unquoted_text(std::string_view text, st
   return found;
 }
 
+namespace {
+
+// A line's UTF-8 bytes and its display text hold the same characters, except where
+// the conversion wrote '?' for what it could not hold. So a text test in UTF-8
+// answers as the test of the display text does when the value holds no '?' and
+// comes back unchanged from UTF-8 (it is text of the code page), provided that the
+// character starts agree (see has_single_high_byte_character) and that the field's
+// bytes are one run of the line: pieces joined across a quote could read as one
+// character where the display text has two '?'.
+std::optional<std::string> value_for_utf8_fields(const FieldTest& test) {
+  if (test.op() != FilterOperator::equals && test.op() != FilterOperator::contains) return std::nullopt;
+  if (test.value().find('?') != std::string::npos) return std::nullopt;
+  std::string utf8 = ansi_to_utf8(test.value());
+  if (utf8_to_ansi(utf8) != test.value()) return std::nullopt;
+  return utf8;
+}
+
+}  // namespace
+
 RowMatcher::RowMatcher(const FieldTest& test, int field_index, EncodingCode encoding)
-    : test_(test), field_number_(field_index + 1), utf8_(encoding == EncodingCode::utf8) {}
+    : test_(test),
+      field_number_(field_index + 1),
+      utf8_(encoding == EncodingCode::utf8),
+      utf8_value_(utf8_ ? value_for_utf8_fields(test) : std::nullopt) {}
 
 namespace {
 
@@ -74,6 +96,11 @@ std::optional<std::string_view> RowMatcher::chosen_field(std::string_view text, 
   return std::string_view(field_);
 }
 
+bool RowMatcher::passes_in_utf8(std::string_view field) const {
+  return test_.op() == FilterOperator::equals ? field == *utf8_value_
+                                              : field.find(*utf8_value_) != std::string_view::npos;
+}
+
 bool RowMatcher::matches(std::string_view line_bytes) {
   if (field_number_ < 1) return false;
   const std::string_view text = text_before_nul(line_bytes);
@@ -90,6 +117,14 @@ bool RowMatcher::matches(std::string_view line_bytes) {
     append_utf8_as_ansi(text, converted_);
     const std::optional<std::string_view> field = chosen_field(converted_, CharacterRule::code_page_936);
     return field && test_.passes(*field);
+  }
+  if (utf8_value_) {
+    // Fields that end before the first quote are cut as in a text without quotes.
+    const std::size_t quote = text.find('"');
+    const std::string_view unquoted = text.substr(0, quote);
+    const std::optional<std::string_view> field = field_of_unquoted_text(unquoted, field_number_);
+    if (quote == std::string_view::npos) return field && passes_in_utf8(*field);
+    if (field && field->data() + field->size() < unquoted.data() + unquoted.size()) return passes_in_utf8(*field);
   }
   const std::optional<std::string_view> field = chosen_field(text, CharacterRule::utf8_without_single_high_bytes);
   return field && test_.passes(*field);

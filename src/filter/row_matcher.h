@@ -29,10 +29,14 @@ class RowMatcher {
   // The chosen field of a text as display text (converted from UTF-8 under the
   // UTF-8 rule), or nothing when the text has fewer fields; may point into field_.
   std::optional<std::string_view> chosen_field(std::string_view text, CharacterRule rule);
+  bool passes_in_utf8(std::string_view field) const;
 
   const FieldTest& test_;
   std::int64_t field_number_;
   bool utf8_;
+  // For "=" and "包含": the value as UTF-8, when testing a field's own UTF-8 bytes
+  // against it answers as testing the field's display text against the value.
+  std::optional<std::string> utf8_value_;
   std::string converted_;  // display text of a whole UTF-8 line
   std::string field_;      // the chosen field, when it is not a view of the line
 };

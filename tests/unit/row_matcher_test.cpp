@@ -35,7 +35,10 @@ std::string random_line(std::mt19937& random) {
 
 TEST(RowMatcher, AgreesWithSplittingTheWholeLine) {
   std::mt19937 random(20261213);
-  const std::string values[] = {"a", "1", "5", "\xd6\xd0", "\x80", "a,b", "?"};
+  // Values that may be tested on a UTF-8 field's own bytes ("a", "中", "a中") and
+  // values that may not: '?', which stands for what the conversion could not hold,
+  // and a lead byte without its trail, which is no text of the code page.
+  const std::string values[] = {"a", "1", "5", "\xd6\xd0", "a\xd6\xd0", "\x80", "a,b", "?", "\x81"};
   const FilterOperator operators[] = {FilterOperator::equals, FilterOperator::contains, FilterOperator::less,
                                       FilterOperator::greater, FilterOperator::less_or_equal,
                                       FilterOperator::greater_or_equal};
@@ -43,7 +46,7 @@ TEST(RowMatcher, AgreesWithSplittingTheWholeLine) {
   for (int round = 0; round < 20000; ++round) {
     const std::string line = random_line(random);
     const std::string& value = values[round % std::size(values)];
-    const FilterOperator op = operators[(round / 7) % std::size(operators)];
+    const FilterOperator op = operators[(round / std::size(values)) % std::size(operators)];
     const FieldTest test(op, value);
     for (EncodingCode encoding : {EncodingCode::ansi, EncodingCode::utf8}) {
       for (int field_index = -1; field_index < 4; ++field_index) {
