@@ -7,6 +7,8 @@
 namespace tarnlow {
 
 std::span<const std::string_view> LineRows::cells(std::int64_t row_number) {
+  if (row_number == cut_row_) return fields_.views();
+  cut_row_ = row_number;
   make_display_text(lines_.line(row_number + 1), encoding_, text_);
   split_fields(text_, fields_);
   fields_.prepend(decimal_text(row_number));

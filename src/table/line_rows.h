@@ -27,6 +27,8 @@ class LineRows final : public RowSource {
   const EncodingCode encoding_;
   std::string text_;
   FieldList fields_;
+  // The row fields_ holds: a view asks for a row's cells one at a time.
+  std::int64_t cut_row_ = -1;
 };
 
 }  // namespace tarnlow
