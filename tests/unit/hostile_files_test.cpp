@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <random>
 #include <stdexcept>
@@ -655,19 +656,33 @@ TEST_F(ProgramInThisProcess, AClickWhileTheNextFileIsReadKeepsThePreviousDocumen
     for (int k = first; k <= last; ++k) rows.push_back({std::to_string(k), "北京" + std::to_string(k), "y"});
     return rows;
   };
+  // Mixed line ends, so that normalising them takes long enough for events to be
+  // dispatched meanwhile.
   std::string next = "id,name\r\n";
-  while (next.size() < (std::size_t{12} << 20)) next += "12345,a short row\r\n";
+  for (int k = 0; next.size() < (std::size_t{24} << 20); ++k) next += k % 3 == 2 ? "12345,a short row\n" : "12345,a short row\r\n";
   open(data_.write("previous.csv", previous));
 
+  // The clicks come at the first dispatch after the next file's encoding is known
+  // and before its rows replace the table; until then the call comes back.
+  bool clicked = false;
   Rows rows_during_the_read;
-  window_.call_later(0, [&] {
+  std::function<void()> click_while_reading = [&] {
+    const DocumentState& doc = document();
+    if (doc.shown_encoding != EncodingCode::utf8) return;  // too late: the next file is on view
+    if (doc.encoding_code == EncodingCode::utf8) {
+      window_.call_later(0, click_while_reading);
+      return;
+    }
+    clicked = true;
     window_.click(Control::按钮_后页);
     window_.fix_local_date_time({2024, 3, 5, 14, 7, 9});
     window_.click(Control::按钮_导出);
     rows_during_the_read = shown_rows();
-  });
+  };
+  window_.call_later(0, click_while_reading);
   open(data_.write("next.csv", next));
 
+  ASSERT_TRUE(clicked);
   EXPECT_TRUE(rows_during_the_read == page(1, 20) || rows_during_the_read == page(21, 25));
   if (std::filesystem::exists(program_.path() / kExportName)) {
     std::string expected = "[ID],\xe5\x9f\x8e\xe5\xb8\x82,x\r\n";
