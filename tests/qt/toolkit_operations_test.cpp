@@ -1,7 +1,10 @@
 #include <array>
 #include <chrono>
+#include <memory>
+#include <span>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -43,6 +46,37 @@ TEST_F(ToolkitOperations, NewRowsReachTheViewWhenEventsAreDispatched) {
   EXPECT_EQ(shown(999, 0), QStringLiteral("1000"));
   EXPECT_EQ(shown(999, 1), QStringLiteral("北京"));
   EXPECT_EQ(view()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("城市"));
+}
+
+// A source whose row k is "k" and "北京" (code page 936), cut when asked for.
+class CitySource final : public RowSource {
+ public:
+  std::span<const std::string_view> cells(std::int64_t key) override {
+    id_ = std::to_string(key);
+    cells_ = {id_, city_};
+    return cells_;
+  }
+
+ private:
+  std::string id_;
+  const std::string city_ = ansi_text("北京");
+  std::array<std::string_view, 2> cells_;
+};
+
+TEST_F(ToolkitOperations, RowsFromASourceReachTheViewWhenEventsAreDispatched) {
+  toolkit().list_add_column("[ID]");
+  toolkit().list_add_column(ansi_text("城市"));
+  const std::vector<std::int64_t> keys{3, 5, 8};
+  toolkit().list_add_rows_from(std::make_shared<CitySource>(), keys);
+  EXPECT_EQ(toolkit().list_row_count(), 3);
+  EXPECT_EQ(view()->model()->rowCount(), 0);
+
+  toolkit().dispatch_pending_events();
+  ASSERT_EQ(view()->model()->rowCount(), 3);
+  EXPECT_EQ(shown(2, 0), QStringLiteral("8"));
+  EXPECT_EQ(shown(1, 1), QStringLiteral("北京"));
+  EXPECT_EQ(shown(0, 0), QStringLiteral("3"));
+  EXPECT_EQ(toolkit().list_get_cell(1, 0), "5");
 }
 
 TEST_F(ToolkitOperations, RowsAddedByAHandlerThatNeverDispatchesShowOnceTheLoopRuns) {
