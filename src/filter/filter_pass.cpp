@@ -22,6 +22,7 @@ constexpr std::int64_t kChunkLines = 16384;
 // How far the helper may run ahead of the rows the table has taken, in chunks, so
 // that the rows found but not yet shown stay few.
 constexpr std::int64_t kChunksAhead = 8;
+constexpr std::int64_t kLinesBetweenChecks = 64;
 // Below this many data rows a second thread costs more than it saves.
 constexpr std::int64_t kRowsWorthAHelper = 50'000;
 
@@ -69,7 +70,9 @@ class FilterPass {
     for (std::int64_t row = first_row(chunk); row <= last_row(chunk); ++row) {
       const std::string_view line = lines_.line(row + 1);
       if (worker.matcher.matches(line)) found.push_back(row);
-      if (on_window_thread) {
+      // A few dozen lines take a microsecond: checking every 64th costs less and
+      // answers events just as soon.
+      if (on_window_thread && row % kLinesBetweenChecks == 0) {
         document().filter_progress = static_cast<double>(row) / static_cast<double>(lines_.size());
         process_pending_events();
       }
