@@ -17,7 +17,7 @@ constexpr std::size_t kChunkBytes = 4 << 20;
 bool write_table(ReplacingFileWriter& file, bool utf8) {
   std::string chunk;
   RecordWriter record(chunk);
-  std::vector<std::string> cells;
+  std::vector<std::string_view> cells;
   auto flush = [&] {
     const bool written = file.write(utf8 ? ansi_to_utf8(chunk) : chunk);
     chunk.clear();
@@ -27,7 +27,7 @@ bool write_table(ReplacingFileWriter& file, bool utf8) {
   record.end_record();
   for (std::int64_t row = 0; row < list_row_count(); ++row) {
     list_get_row(row, cells);
-    for (const std::string& cell : cells) record.value(cell);
+    for (const std::string_view cell : cells) record.value(cell);
     record.end_record();
     if (chunk.size() >= kChunkBytes && !flush()) return false;
   }

@@ -18,31 +18,6 @@ std::optional<std::string_view> field_of_unquoted_text(std::string_view text, st
 
 namespace {
 
-// A line's UTF-8 bytes and its display text hold the same characters, except where
-// the conversion wrote '?' for what it could not hold. So a text test in UTF-8
-// answers as the test of the display text does when the value holds no '?' and
-// comes back unchanged from UTF-8 (it is text of the code page), provided that the
-// character starts agree (see has_single_high_byte_character) and that the field's
-// bytes are one run of the line: pieces joined across a quote could read as one
-// character where the display text has two '?'.
-std::optional<std::string> value_for_utf8_fields(const FieldTest& test) {
-  if (test.op() != FilterOperator::equals && test.op() != FilterOperator::contains) return std::nullopt;
-  if (test.value().find('?') != std::string::npos) return std::nullopt;
-  std::string utf8 = ansi_to_utf8(test.value());
-  if (utf8_to_ansi(utf8) != test.value()) return std::nullopt;
-  return utf8;
-}
-
-}  // namespace
-
-RowMatcher::RowMatcher(const FieldTest& test, int field_index, EncodingCode encoding)
-    : test_(test),
-      field_number_(field_index + 1),
-      utf8_(encoding == EncodingCode::utf8),
-      utf8_value_(utf8_ ? value_for_utf8_fields(test) : std::nullopt) {}
-
-namespace {
-
 // Where a chosen field's bytes go, run by run, as a walk over a line hands them
 // out: as they are, or converted from UTF-8.
 enum class Runs { kept, converted_from_utf8 };
@@ -78,7 +53,28 @@ bool has_single_high_byte_character(std::string_view utf8) {
   return utf8.find("\xe2\x82\xac") != std::string_view::npos || utf8.find("\xef\xa3\xb5") != std::string_view::npos;
 }
 
+// A line's UTF-8 bytes and its display text hold the same characters, except where
+// the conversion wrote '?' for what it could not hold. So a text test in UTF-8
+// answers as the test of the display text does when the value holds no '?' and
+// comes back unchanged from UTF-8 (it is text of the code page), provided that the
+// character starts agree (see has_single_high_byte_character) and that the field's
+// bytes are one run of the line: pieces joined across a quote could read as one
+// character where the display text has two '?'.
+std::optional<std::string> value_for_utf8_fields(const FieldTest& test) {
+  if (test.op() != FilterOperator::equals && test.op() != FilterOperator::contains) return std::nullopt;
+  if (test.value().find('?') != std::string::npos) return std::nullopt;
+  std::string utf8 = ansi_to_utf8(test.value());
+  if (utf8_to_ansi(utf8) != test.value()) return std::nullopt;
+  return utf8;
+}
+
 }  // namespace
+
+RowMatcher::RowMatcher(const FieldTest& test, int field_index, EncodingCode encoding)
+    : test_(test),
+      field_number_(field_index + 1),
+      utf8_(encoding == EncodingCode::utf8),
+      utf8_value_(utf8_ ? value_for_utf8_fields(test) : std::nullopt) {}
 
 std::optional<std::string_view> RowMatcher::chosen_field(std::string_view text, CharacterRule rule) {
   const Runs runs = rule == CharacterRule::utf8_without_single_high_bytes ? Runs::converted_from_utf8 : Runs::kept;

@@ -72,13 +72,8 @@ void list_set_cell(std::int64_t row, int column, std::string_view text) {
   toolkit().list_set_cell(row, column, text);
 }
 std::string list_get_cell(std::int64_t row, int column) { return toolkit().list_get_cell(row, column); }
-void list_get_row(std::int64_t row, std::vector<std::string>& cells) { toolkit().list_get_row(row, cells); }
-
-void WindowToolkit::list_get_row(std::int64_t row, std::vector<std::string>& cells) {
-  cells.resize(static_cast<std::size_t>(list_column_count()));
-  for (std::size_t column = 0; column < cells.size(); ++column) {
-    cells[column] = list_get_cell(row, static_cast<int>(column));
-  }
+void list_get_row(std::int64_t row, std::vector<std::string_view>& cells) {
+  toolkit().list_get_row(row, cells);
 }
 
 void combo_clear(Control combo) { toolkit().combo_clear(combo); }

@@ -92,8 +92,9 @@ class WindowToolkit {
   virtual void list_set_cell(std::int64_t row, int column, std::string_view text) = 0;
   virtual std::string list_get_cell(std::int64_t row, int column) = 0;
   // Every cell of a row at once, as many as the table has columns; the same as
-  // list_get_cell for each column, without a call per cell.
-  virtual void list_get_row(std::int64_t row, std::vector<std::string>& cells);
+  // list_get_cell for each column, without a call or a copy per cell. The texts
+  // stay valid until the table changes or another row is read.
+  virtual void list_get_row(std::int64_t row, std::vector<std::string_view>& cells) = 0;
 
   virtual void combo_clear(Control combo) = 0;
   virtual void combo_add_item(Control combo, std::string_view text) = 0;
@@ -157,7 +158,7 @@ std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells);
 void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys);
 void list_set_cell(std::int64_t row, int column, std::string_view text);
 std::string list_get_cell(std::int64_t row, int column);
-void list_get_row(std::int64_t row, std::vector<std::string>& cells);
+void list_get_row(std::int64_t row, std::vector<std::string_view>& cells);
 
 void combo_clear(Control combo);
 void combo_add_item(Control combo, std::string_view text);

@@ -130,10 +130,8 @@ std::string HeadlessToolkit::list_get_cell(std::int64_t row, int column) {
   return std::string(table_.cell(row, column));
 }
 
-void HeadlessToolkit::list_get_row(std::int64_t row, std::vector<std::string>& cells) {
-  table_.row_cells(row, row_views_);
-  cells.resize(row_views_.size());
-  for (std::size_t column = 0; column < cells.size(); ++column) cells[column] = row_views_[column];
+void HeadlessToolkit::list_get_row(std::int64_t row, std::vector<std::string_view>& cells) {
+  table_.row_cells(row, cells);
 }
 
 HeadlessToolkit::ComboState& HeadlessToolkit::combo_state(Control combo) {

@@ -70,7 +70,7 @@ class HeadlessToolkit final : public WindowToolkit {
   void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) override;
   void list_set_cell(std::int64_t row, int column, std::string_view text) override;
   std::string list_get_cell(std::int64_t row, int column) override;
-  void list_get_row(std::int64_t row, std::vector<std::string>& cells) override;
+  void list_get_row(std::int64_t row, std::vector<std::string_view>& cells) override;
   void combo_clear(Control combo) override;
   void combo_add_item(Control combo, std::string_view text) override;
   int combo_selected_index(Control combo) override;
@@ -162,7 +162,6 @@ class HeadlessToolkit final : public WindowToolkit {
   ComboState field_combo_;
   ComboState operator_combo_;
   TableStore table_;
-  std::vector<std::string_view> row_views_;  // reused by list_get_row
   int current_tab_ = 0;
   std::array<std::string, 2> status_;
   int progress_minimum_ = 0;

@@ -208,6 +208,9 @@ void QtToolkit::list_set_cell(std::int64_t row, int column, std::string_view tex
 std::string QtToolkit::list_get_cell(std::int64_t row, int column) {
   return std::string(table().store().cell(row, column));
 }
+void QtToolkit::list_get_row(std::int64_t row, std::vector<std::string_view>& cells) {
+  table().store().row_cells(row, cells);
+}
 
 void QtToolkit::combo_clear(Control combo) { window_->control_as<QComboBox>(combo)->clear(); }
 

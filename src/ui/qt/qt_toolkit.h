@@ -50,6 +50,7 @@ class QtToolkit final : public QObject, public WindowToolkit {
   void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) override;
   void list_set_cell(std::int64_t row, int column, std::string_view text) override;
   std::string list_get_cell(std::int64_t row, int column) override;
+  void list_get_row(std::int64_t row, std::vector<std::string_view>& cells) override;
   void combo_clear(Control combo) override;
   void combo_add_item(Control combo, std::string_view text) override;
   int combo_selected_index(Control combo) override;
