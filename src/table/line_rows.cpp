@@ -15,4 +15,12 @@ std::span<const std::string_view> LineRows::cells(std::int64_t row_number) {
   return fields_.views();
 }
 
+void LineRows::prefetch(std::int64_t row_number) {
+  // A result's lines lie scattered through the content; the first touch of each
+  // would otherwise wait for memory.
+  const std::string_view line = lines_.line(row_number + 1);
+  __builtin_prefetch(line.data());
+  __builtin_prefetch(line.data() + 64);
+}
+
 }  // namespace tarnlow

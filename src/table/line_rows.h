@@ -21,6 +21,7 @@ class LineRows final : public RowSource {
   LineRows(LineTable lines, EncodingCode encoding) : lines_(std::move(lines)), encoding_(encoding) {}
 
   std::span<const std::string_view> cells(std::int64_t row_number) override;
+  void prefetch(std::int64_t row_number) override;
 
  private:
   const LineTable lines_;

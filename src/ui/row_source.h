@@ -15,6 +15,8 @@ class RowSource {
   virtual ~RowSource() = default;
   // The cells of the row with this key; they stay valid until the next call.
   virtual std::span<const std::string_view> cells(std::int64_t key) = 0;
+  // The row with this key is read next: a source may start fetching its text.
+  virtual void prefetch(std::int64_t /*key*/) {}
 };
 
 }  // namespace tarnlow

@@ -97,8 +97,15 @@ std::span<const std::string_view> TableStore::source_cells(std::int64_t row) con
   const auto after = std::upper_bound(sourced_runs_.begin(), sourced_runs_.end(), row,
                                       [](std::int64_t r, const SourcedRun& run) { return r < run.first_row; });
   const SourcedRun& run = *std::prev(after);
-  const auto key = static_cast<std::int64_t>(row_locations_[static_cast<std::size_t>(row)] & ~kKeyMark);
-  const std::span<const std::string_view> cells = run.source->cells(key);
+  const auto key_of = [this](std::int64_t r) {
+    return static_cast<std::int64_t>(row_locations_[static_cast<std::size_t>(r)] & ~kKeyMark);
+  };
+  // Rows are mostly read in order (the export, a view scrolling down).
+  if (row + 1 < row_count() && holds_key(row_locations_[static_cast<std::size_t>(row + 1)])) {
+    const SourcedRun& next_run = after != sourced_runs_.end() && after->first_row == row + 1 ? *after : run;
+    next_run.source->prefetch(key_of(row + 1));
+  }
+  const std::span<const std::string_view> cells = run.source->cells(key_of(row));
   return cells.first(std::min(cells.size(), run.kept_cells));
 }
 
