@@ -42,7 +42,7 @@ class FilterPass {
   void run() {
     std::optional<std::thread> helper;
     if (data_rows_ >= kRowsWorthAHelper) helper.emplace([this] { help(); });
-    Worker own(*this);
+    RowMatcher own = make_matcher();
     for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
       append(wait_for(chunk, own), chunk);
     }
@@ -55,21 +55,17 @@ class FilterPass {
     FoundRows found;
   };
 
-  // What one thread needs to test lines: its own matcher.
-  struct Worker {
-    explicit Worker(const FilterPass& pass)
-        : matcher(pass.test_, pass.field_index_, document().shown_encoding) {}
-    RowMatcher matcher;
-  };
+  // Each thread tests lines with a matcher of its own.
+  RowMatcher make_matcher() const { return RowMatcher(test_, field_index_, document().shown_encoding); }
 
   std::int64_t first_row(std::size_t chunk) const { return static_cast<std::int64_t>(chunk) * kChunkLines + 1; }
   std::int64_t last_row(std::size_t chunk) const { return std::min(first_row(chunk) + kChunkLines - 1, data_rows_); }
 
-  FoundRows produce(std::size_t chunk, Worker& worker, bool on_window_thread) {
+  FoundRows produce(std::size_t chunk, RowMatcher& matcher, bool on_window_thread) {
     FoundRows found;
     for (std::int64_t row = first_row(chunk); row <= last_row(chunk); ++row) {
       const std::string_view line = lines_.line(row + 1);
-      if (worker.matcher.matches(line)) found.push_back(row);
+      if (matcher.matches(line)) found.push_back(row);
       // A few dozen lines take a microsecond: checking every 64th costs less and
       // answers events just as soon.
       if (on_window_thread && row % kLinesBetweenChecks == 0) {
@@ -82,7 +78,7 @@ class FilterPass {
 
   // Chunk by chunk, in order: the helper takes the next chunk nobody has taken.
   void help() {
-    Worker worker(*this);
+    RowMatcher matcher = make_matcher();
     for (;;) {
       std::size_t chunk = 0;
       {
@@ -93,7 +89,7 @@ class FilterPass {
         if (next_unclaimed_ >= chunks_.size()) return;
         chunk = next_unclaimed_++;
       }
-      FoundRows found = produce(chunk, worker, false);
+      FoundRows found = produce(chunk, matcher, false);
       {
         std::lock_guard lock(mutex_);
         chunks_[chunk] = {true, std::move(found)};
@@ -104,7 +100,7 @@ class FilterPass {
 
   // The window thread's turn at a chunk: while it is not ready, test lines itself
   // (the next untaken chunk) or, with none left, wait for the helper with events.
-  FoundRows wait_for(std::size_t chunk, Worker& own) {
+  FoundRows wait_for(std::size_t chunk, RowMatcher& own) {
     std::unique_lock lock(mutex_);
     while (!chunks_[chunk].ready) {
       if (next_unclaimed_ < chunks_.size()) {
