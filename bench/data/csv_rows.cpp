@@ -3,7 +3,7 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 
 namespace tarnlow::bench {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "ui/headless/headless_toolkit.h"
+#include "front/headless/headless_toolkit.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {

@@ -15,10 +15,10 @@
 #include "filter/filter_operators.h"
 #include "filter/row_matcher.h"
 #include "loading/encoding_detection.h"
-#include "loading/text_conversion.h"
-#include "table/field_list.h"
-#include "table/line_reader.h"
-#include "table/line_table.h"
+#include "base/text_conversion.h"
+#include "base/field_list.h"
+#include "base/field_splitter.h"
+#include "base/line_table.h"
 
 namespace tarnlow::bench {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "loading/byte_buffer.h"
+#include "base/byte_buffer.h"
 #include "loading/line_endings.h"
 
 namespace tarnlow {

@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "data/sample_text.h"
-#include "loading/byte_buffer.h"
-#include "table/line_table.h"
+#include "base/byte_buffer.h"
+#include "base/line_table.h"
 
 namespace tarnlow::bench {
 namespace {

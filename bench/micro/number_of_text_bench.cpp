@@ -5,8 +5,8 @@
 
 #include "data/sample_text.h"
 #include "filter/number_of_text.h"
-#include "table/field_list.h"
-#include "table/line_reader.h"
+#include "base/field_list.h"
+#include "base/field_splitter.h"
 
 namespace tarnlow::bench {
 namespace {

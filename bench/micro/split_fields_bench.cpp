@@ -5,8 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include "data/sample_text.h"
-#include "table/field_list.h"
-#include "table/line_reader.h"
+#include "base/field_list.h"
+#include "base/field_splitter.h"
 
 namespace tarnlow::bench {
 namespace {

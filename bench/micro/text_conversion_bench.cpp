@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 
 namespace tarnlow {
 namespace {

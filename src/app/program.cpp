@@ -1,11 +1,19 @@
 #include "app/program.h"
 
-#include "app/document_state.h"
+#include "base/document_state.h"
 #include "loading/open_file.h"
-#include "ui/file_drop_receiver.h"
+#include "app/file_drop_receiver.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
+namespace {
+
+// Bound to the main window while it is up; unbound (and harmless) at any other time.
+FileDropReceiver the_drop_receiver;
+
+}  // namespace
+
+const FileDropReceiver& drop_receiver() { return the_drop_receiver; }
 
 int start_program(WindowToolkit& window_toolkit) {
   install_toolkit(&window_toolkit);
@@ -20,14 +28,14 @@ int start_program(WindowToolkit& window_toolkit) {
 
 void on_main_window_created() {
   DocumentState& doc = document();
-  doc.drop_receiver->register_window(window_handle(Control::主窗口), open_dropped_file);
+  the_drop_receiver.register_window(window_handle(Control::主窗口), open_dropped_file);
   doc.filter_active = 0;
   doc.is_idle = 1;
   doc.encoding_code = EncodingCode::undecided;
 }
 
 void on_main_window_closing() {
-  document().drop_receiver->unregister_window();
+  the_drop_receiver.unregister_window();
   stop_background_load();
 }
 

@@ -2,6 +2,7 @@
 
 namespace tarnlow {
 
+class FileDropReceiver;
 class WindowToolkit;
 
 // Runs the program on the given toolkit: creates the document state and the main
@@ -11,6 +12,9 @@ int start_program(WindowToolkit& toolkit);
 
 void on_main_window_created();
 void on_main_window_closing();
+
+// The receiver that makes the main window accept dropped files.
+const FileDropReceiver& drop_receiver();
 
 // Asks a running background load to stop and waits for it.
 void stop_background_load();

@@ -1,9 +1,9 @@
 #include "filter/export.h"
 
-#include "app/document_state.h"
+#include "base/document_state.h"
 #include "filter/export_file.h"
-#include "loading/path_names.h"
-#include "loading/text_conversion.h"
+#include "base/path_names.h"
+#include "base/text_conversion.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <utility>
 
-#include "app/number_text.h"
-#include "loading/text_conversion.h"
+#include "base/number_text.h"
+#include "base/text_conversion.h"
 
 namespace tarnlow {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "filter/number_of_text.h"
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 
 namespace tarnlow {
 namespace {

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/document_state.h"
+#include "base/document_state.h"
 #include "filter/row_matcher.h"
 #include "table/line_rows.h"
 #include "ui/window_operations.h"

@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "app/document_state.h"
-#include "app/number_text.h"
+#include "base/document_state.h"
+#include "base/number_text.h"
 #include "filter/filter_operators.h"
 #include "filter/filter_pass.h"
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 #include "table/seven_buttons.h"
 #include "table/table_claim.h"
 #include "ui/window_operations.h"

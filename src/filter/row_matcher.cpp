@@ -1,7 +1,7 @@
 #include "filter/row_matcher.h"
 
-#include "loading/text_conversion.h"
-#include "table/line_reader.h"
+#include "base/text_conversion.h"
+#include "base/field_splitter.h"
 
 namespace tarnlow {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "filter/filter_operators.h"
-#include "loading/encoding_detection.h"
-#include "table/line_reader.h"
+#include "base/encoding_code.h"
+#include "base/field_splitter.h"
 
 namespace tarnlow {
 

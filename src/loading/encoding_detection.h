@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <string_view>
 
-namespace tarnlow {
+#include "base/encoding_code.h"
 
-enum class EncodingCode : int { undecided = 0, utf8 = 1, utf16_le = 2, utf16_be = 3, ansi = 4 };
+namespace tarnlow {
 
 inline constexpr std::size_t ENCODING_SAMPLE = 10;
 

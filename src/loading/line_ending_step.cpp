@@ -1,7 +1,7 @@
 #include "loading/line_ending_step.h"
 
-#include "app/document_state.h"
-#include "loading/text_conversion.h"
+#include "base/document_state.h"
+#include "base/text_conversion.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {

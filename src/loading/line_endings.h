@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "loading/byte_buffer.h"
+#include "base/byte_buffer.h"
 
 namespace tarnlow {
 

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/document_state.h"
-#include "app/number_text.h"
+#include "base/document_state.h"
+#include "base/number_text.h"
 #include "loading/encoding_detection.h"
 #include "loading/line_ending_step.h"
 #include "loading/line_endings.h"
-#include "loading/path_names.h"
-#include "loading/text_conversion.h"
+#include "base/path_names.h"
+#include "base/text_conversion.h"
 #include "table/first_page.h"
 #include "table/full_load.h"
 #include "table/line_reader.h"

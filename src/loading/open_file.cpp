@@ -1,9 +1,9 @@
 #include "loading/open_file.h"
 
-#include "app/document_state.h"
+#include "base/document_state.h"
 #include "loading/load_sequence.h"
-#include "loading/path_names.h"
-#include "loading/text_conversion.h"
+#include "base/path_names.h"
+#include "base/text_conversion.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -80,12 +80,35 @@ bool refuse_open_while_busy() {
   return true;
 }
 
-void open_with_dialog() {
-  if (refuse_open_while_busy()) return;
+namespace {
+
+bool has_table_extension(std::string_view path) {
+  const std::string extension = extension_of(path);
+  return extension == ".csv" || extension == ".txt";
+}
+
+// The checks of every open, in the order the user hears of them: busy, then (for a
+// dropped file, whose type the dialog's filter cannot vouch for) the file type,
+// then the separator.
+enum class TypeCheck { by_dialog_filter, by_extension };
+
+bool open_is_refused(std::string_view path, TypeCheck type_check) {
+  if (refuse_open_while_busy()) return true;
+  if (type_check == TypeCheck::by_extension && !has_table_extension(path)) {
+    show_message(ansi_text("文件类型错误，请选择以<csv>或<txt>为扩展名的文件"));
+    return true;
+  }
   if (get_text(Control::编辑框_分隔符).empty()) {
     show_message(ansi_text("请先指定分隔符"));
-    return;
+    return true;
   }
+  return false;
+}
+
+}  // namespace
+
+void open_with_dialog() {
+  if (open_is_refused({}, TypeCheck::by_dialog_filter)) return;
   const std::string path = choose_open_file(ansi_text("CSV或类似格式的TXT文件|*.csv;*.txt"), "d:\\");
   // A cancelled dialog keeps the current file, so a radio button still reloads it.
   if (path.empty()) return;
@@ -96,6 +119,11 @@ void open_file_at(std::string_view path) {
   const OpenSnapshot before = OpenSnapshot::take();
   document().file_path = path;
   if (taken_back(open_current_file())) before.restore();
+}
+
+int open_dropped_file(std::string_view path) {
+  if (!open_is_refused(path, TypeCheck::by_extension)) open_file_at(path);
+  return 0;
 }
 
 void force_utf8_rendering() { force_rendering(EncodingCode::utf8); }

@@ -10,6 +10,9 @@ void open_with_dialog();
 // read the file leaves the program as it was before.
 void open_file_at(std::string_view path);
 
+// A file dropped on the window: checked, then opened as a chosen file is; always 0.
+int open_dropped_file(std::string_view path);
+
 // The two forced-encoding radio buttons: reload the current file as UTF-8 or ANSI.
 void force_utf8_rendering();
 void force_ansi_rendering();

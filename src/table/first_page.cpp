@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/document_state.h"
+#include "base/document_state.h"
+#include "base/field_splitter.h"
 #include "table/line_reader.h"
 #include "table/table_rows.h"
 #include "ui/window_operations.h"

@@ -2,9 +2,9 @@
 
 #include <cassert>
 
-#include "app/document_state.h"
-#include "app/number_text.h"
-#include "loading/text_conversion.h"
+#include "base/document_state.h"
+#include "base/number_text.h"
+#include "base/text_conversion.h"
 #include "table/line_reader.h"
 #include "table/seven_buttons.h"
 #include "ui/window_operations.h"

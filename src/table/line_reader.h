@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "table/field_list.h"
-
 namespace tarnlow {
 
 inline constexpr std::int64_t PAGE_ROWS = 20;
@@ -17,93 +15,5 @@ inline constexpr std::int64_t PAGE_ROWS = 20;
 std::string_view read_line(std::int64_t n);
 // Called whenever content_buffer is replaced or rewritten.
 void forget_line_positions();
-
-// Hands each field of a text that holds no double quote to `visit` in order, as
-// split_fields cuts them, until `visit` answers false: pieces between commas,
-// where a comma that ends the text starts no further field and an empty text is
-// one empty field.
-template <typename Visit>
-void for_each_unquoted_field(std::string_view text, Visit visit) {
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t comma = text.find(',', start);
-    if (comma == std::string_view::npos) {
-      visit(text.substr(start));
-      return;
-    }
-    if (!visit(text.substr(start, comma - start))) return;
-    start = comma + 1;
-    if (start >= text.size()) return;
-  }
-}
-
-// How a text's characters are told apart. In code page 936 a byte from 0x80 up
-// and the byte after it are one character. In UTF-8 text without the two
-// characters that code page 936 holds as a single byte from 0x80 up (U+20AC and
-// U+F8F5), every quote and comma starts a character, as it does in that text's
-// code-page-936 conversion.
-enum class CharacterRule { code_page_936, utf8_without_single_high_bytes };
-
-// The position of the first double quote or comma at or after `from`, or npos.
-std::size_t find_quote_or_comma(std::string_view text, std::size_t from);
-
-// Whether the byte at `position` starts a character under the rule. In code page
-// 936 a byte below 0x80 always ends a character, so a byte starts one exactly when
-// the run of bytes from 0x80 up just before it has an even length.
-bool starts_character(std::string_view text, std::size_t position, CharacterRule rule);
-
-// The quotes of a text that start characters: the ones that pair up.
-std::size_t count_quote_characters(std::string_view text, CharacterRule rule);
-
-// One walk of walk_quoted_fields, pairing at most `pairable` quotes. Answers false
-// when it ended inside a span, which only a quote that should have stayed unpaired
-// can open.
-template <typename Sink>
-bool walk_pairing_quotes(std::string_view line, Sink& sink, CharacterRule rule, std::size_t pairable) {
-  std::size_t quotes_seen = 0;
-  bool in_span = false;
-  std::size_t run_start = 0;
-  for (std::size_t i = find_quote_or_comma(line, 0); i != std::string_view::npos;
-       i = find_quote_or_comma(line, i + 1)) {
-    if (line[i] == '"') {
-      sink.append(line.substr(run_start, i - run_start));
-      run_start = i + 1;
-      if (quotes_seen < pairable && starts_character(line, i, rule)) {
-        in_span = !in_span;
-        ++quotes_seen;
-      }
-    } else if (!in_span || !starts_character(line, i, rule)) {
-      sink.append(line.substr(run_start, i - run_start));
-      run_start = i + 1;
-      // With every span so far closed, every quote so far has its partner, whatever
-      // follows; a comma that is not a character start cuts inside a span too.
-      if (run_start == line.size() || !sink.next_field()) return !in_span;
-    }
-  }
-  sink.append(line.substr(run_start));
-  return !in_span;
-}
-
-// Hands the fields of a text that holds double quotes to `sink`, as split_fields
-// cuts them: sink.append(bytes) adds bytes to the current field (quotes are left
-// out), sink.next_field() starts the next one, answering whether to go on, and
-// sink.restart() forgets everything handed over. Quotes pair up in order, and
-// with an odd number the last one opens no span; a comma between a pair of quotes
-// is protected. Quotes and protected commas count only at character starts; every
-// comma that is not protected cuts, byte for byte.
-template <typename Sink>
-void walk_quoted_fields(std::string_view line, Sink& sink, CharacterRule rule = CharacterRule::code_page_936) {
-  // Nearly every line pairs all its quotes, so the walk first pairs them all. A
-  // line that then ends inside a span has an odd number: it is walked again with
-  // its last quote left unpaired.
-  if (walk_pairing_quotes(line, sink, rule, std::string_view::npos)) return;
-  sink.restart();
-  walk_pairing_quotes(line, sink, rule, count_quote_characters(line, rule) - 1);
-}
-
-// Cuts a code-page-936 line at every comma that no pair of double quotes protects,
-// and removes every double quote. Quotes and protected commas are only found at
-// character starts: a byte from 0x80 up and the byte after it are one character.
-void split_fields(std::string_view line, FieldList& fields);
 
 }  // namespace tarnlow

@@ -1,7 +1,7 @@
 #include "table/line_rows.h"
 
-#include "app/number_text.h"
-#include "table/line_reader.h"
+#include "base/number_text.h"
+#include "base/field_splitter.h"
 #include "table/table_rows.h"
 
 namespace tarnlow {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "loading/encoding_detection.h"
-#include "table/field_list.h"
-#include "table/line_table.h"
+#include "base/encoding_code.h"
+#include "base/field_list.h"
+#include "base/line_table.h"
 #include "ui/row_source.h"
 
 namespace tarnlow {

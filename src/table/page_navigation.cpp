@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/document_state.h"
-#include "app/number_text.h"
+#include "base/document_state.h"
+#include "base/number_text.h"
 #include "table/line_reader.h"
 #include "table/table_claim.h"
 #include "table/table_rows.h"

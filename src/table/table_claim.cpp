@@ -1,6 +1,6 @@
 #include "table/table_claim.h"
 
-#include "app/document_state.h"
+#include "base/document_state.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {

@@ -1,8 +1,9 @@
 #include "table/table_rows.h"
 
-#include "app/document_state.h"
-#include "app/number_text.h"
-#include "loading/text_conversion.h"
+#include "base/document_state.h"
+#include "base/number_text.h"
+#include "base/text_conversion.h"
+#include "base/field_splitter.h"
 #include "table/line_reader.h"
 #include "ui/window_operations.h"
 

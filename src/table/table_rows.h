@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "loading/encoding_detection.h"
+#include "base/encoding_code.h"
 
 namespace tarnlow {
 

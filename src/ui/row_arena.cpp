@@ -4,7 +4,7 @@
 #include <cassert>
 #include <utility>
 
-#include "loading/huge_pages.h"
+#include "base/huge_pages.h"
 
 namespace tarnlow {
 namespace {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "loading/huge_pages.h"
+#include "base/huge_pages.h"
 #include "ui/row_arena.h"
 #include "ui/row_source.h"
 

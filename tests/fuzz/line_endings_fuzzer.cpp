@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "loading/byte_buffer.h"
+#include "base/byte_buffer.h"
 #include "loading/line_endings.h"
-#include "table/line_table.h"
+#include "base/line_table.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 
 #include "filter/export_file.h"
 #include "fuzz_check.h"
-#include "table/field_list.h"
-#include "table/line_reader.h"
+#include "base/field_list.h"
+#include "base/field_splitter.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "filter/filter_operators.h"
 #include "filter/row_matcher.h"
 #include "fuzz_check.h"
-#include "loading/text_conversion.h"
-#include "table/field_list.h"
-#include "table/line_reader.h"
+#include "base/text_conversion.h"
+#include "base/field_list.h"
+#include "base/field_splitter.h"
 
 namespace {
 

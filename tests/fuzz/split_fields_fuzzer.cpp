@@ -12,8 +12,8 @@
 
 #include "filter/row_matcher.h"
 #include "fuzz_check.h"
-#include "table/field_list.h"
-#include "table/line_reader.h"
+#include "base/field_list.h"
+#include "base/field_splitter.h"
 
 namespace {
 

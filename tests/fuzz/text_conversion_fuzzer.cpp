@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 #include "well_formed_utf8.h"
 
 #ifndef TARNLOW_CP936_DATA

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 #include "qt_program.h"
-#include "ui/qt/dialogs.h"
+#include "front/qt/dialogs.h"
 
 namespace tarnlow::testing {
 namespace {

@@ -10,10 +10,11 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "app/document_state.h"
-#include "loading/text_conversion.h"
+#include "base/document_state.h"
+#include "base/text_conversion.h"
 #include "qt_program.h"
-#include "ui/file_drop_receiver.h"
+#include "app/file_drop_receiver.h"
+#include "app/program.h"
 
 namespace tarnlow::testing {
 namespace {
@@ -132,11 +133,11 @@ TEST_F(DroppingFiles, LongPathsArriveWhole) {
 }
 
 TEST_F(DroppingFiles, ClosingTheWindowUnregistersTheReceiver) {
-  EXPECT_EQ(document().drop_receiver->state(), FileDropReceiver::State::registered);
+  EXPECT_EQ(drop_receiver().state(), FileDropReceiver::State::registered);
   // The close passes through the receiver to the window itself.
   window().close();
   EXPECT_FALSE(window().isVisible());
-  EXPECT_EQ(document().drop_receiver->state(), FileDropReceiver::State::unregistered);
+  EXPECT_EQ(drop_receiver().state(), FileDropReceiver::State::unregistered);
 
   const auto mime = files({fixture_path("utf8_cities.csv")});
   EXPECT_FALSE(drag_enter(*mime));
@@ -147,7 +148,7 @@ TEST_F(DroppingFiles, ClosingTheWindowUnregistersTheReceiver) {
 TEST_F(DroppingFiles, MessageLoopEndsWhenTheWindowCloses) {
   QTimer::singleShot(0, &window(), &QWidget::close);
   program.toolkit().run_message_loop();
-  EXPECT_EQ(document().drop_receiver->state(), FileDropReceiver::State::unregistered);
+  EXPECT_EQ(drop_receiver().state(), FileDropReceiver::State::unregistered);
 }
 
 }  // namespace

@@ -8,9 +8,9 @@
 #include <QTabBar>
 #include <gtest/gtest.h>
 
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 #include "qt_program.h"
-#include "ui/qt/form_fonts.h"
+#include "front/qt/form_fonts.h"
 
 namespace tarnlow::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <gtest/gtest.h>
 
-#include "app/document_state.h"
+#include "base/document_state.h"
 #include "app/program.h"
 
 namespace tarnlow::testing {

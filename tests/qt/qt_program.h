@@ -9,8 +9,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "ui/qt/qt_text.h"
-#include "ui/qt/qt_toolkit.h"
+#include "front/qt/qt_text.h"
+#include "front/qt/qt_toolkit.h"
 
 namespace tarnlow::testing {
 

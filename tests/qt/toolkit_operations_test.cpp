@@ -13,8 +13,8 @@
 #include <QTableView>
 #include <gtest/gtest.h>
 
-#include "app/document_state.h"
-#include "loading/text_conversion.h"
+#include "base/document_state.h"
+#include "base/text_conversion.h"
 #include "qt_program.h"
 
 namespace tarnlow::testing {

@@ -1,4 +1,4 @@
-#include "loading/byte_buffer.h"
+#include "base/byte_buffer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -14,9 +14,9 @@
 #include "filter/row_matcher.h"
 #include "loading/encoding_detection.h"
 #include "loading/line_endings.h"
-#include "loading/text_conversion.h"
-#include "table/field_list.h"
-#include "table/line_reader.h"
+#include "base/text_conversion.h"
+#include "base/field_list.h"
+#include "base/field_splitter.h"
 
 namespace tarnlow {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "filter/export_file.h"
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 #include "script_harness.h"
 
 namespace tarnlow::testing {

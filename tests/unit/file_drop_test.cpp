@@ -4,8 +4,8 @@
 #include <string>
 
 #include "script_harness.h"
-#include "ui/file_drop_receiver.h"
-#include "ui/headless/headless_toolkit.h"
+#include "app/file_drop_receiver.h"
+#include "front/headless/headless_toolkit.h"
 
 namespace tarnlow::testing {
 namespace {

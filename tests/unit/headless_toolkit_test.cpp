@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 #include "program_fixture.h"
 #include "ui/form.h"
 

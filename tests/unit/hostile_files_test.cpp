@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "app/document_state.h"
+#include "base/document_state.h"
 #include "app/program.h"
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 #include "script_harness.h"
 #include "script_process.h"
-#include "ui/headless/headless_toolkit.h"
+#include "front/headless/headless_toolkit.h"
 
 namespace tarnlow::testing {
 namespace {

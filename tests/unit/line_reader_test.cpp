@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/document_state.h"
+#include "base/document_state.h"
+#include "base/field_splitter.h"
 #include "table/line_reader.h"
 
 namespace tarnlow {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 #include "table/full_load.h"
-#include "table/line_table.h"
+#include "base/line_table.h"
 
 namespace tarnlow {
 namespace {

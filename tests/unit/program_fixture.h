@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/document_state.h"
+#include "base/document_state.h"
 #include "app/program.h"
-#include "ui/events.h"
-#include "ui/headless/headless_toolkit.h"
+#include "app/event_wiring.h"
+#include "front/headless/headless_toolkit.h"
 
 namespace tarnlow::testing {
 

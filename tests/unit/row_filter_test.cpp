@@ -6,7 +6,7 @@
 
 #include "filter/number_of_text.h"
 #include "filter/row_filter.h"
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 #include "program_fixture.h"
 #include "script_harness.h"
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "filter/row_matcher.h"
-#include "loading/text_conversion.h"
-#include "table/line_reader.h"
+#include "base/text_conversion.h"
+#include "base/field_splitter.h"
 
 namespace tarnlow {
 namespace {

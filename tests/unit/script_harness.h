@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ui/headless/script_driver.h"
+#include "front/headless/script_driver.h"
 
 namespace tarnlow::testing {
 

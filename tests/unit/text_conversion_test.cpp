@@ -1,4 +1,4 @@
-#include "loading/text_conversion.h"
+#include "base/text_conversion.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,22 @@
+#include "base/path_names.h"
+
+#include "base/text_conversion.h"
+
+namespace tarnlow {
+
+std::string name_from_path(std::string_view path) {
+  const std::size_t separator = path.rfind('/');
+  return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+}
+
+std::string extension_of(std::string_view path) {
+  const std::string name = name_from_path(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? std::string() : name.substr(dot);
+}
+
+// Code-page-936 text never holds a NUL, but a path from outside might; what follows
+// one could not name the same file anyway.
+std::filesystem::path native_path(std::string_view path) { return std::filesystem::path(ansi_to_utf8(path)); }
+
+}  // namespace tarnlow

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "base/huge_pages.h"
+
+namespace tarnlow {
+
+// Offsets of the lines' first bytes; ten million lines take 80 MB.
+using LineStarts = std::vector<std::int64_t, HugePageAllocator<std::int64_t>>;
+
+// Appends to `line_starts` the offset just past every separator (CR LF, LF or CR)
+// whose last byte lies in bytes[begin, end), in order. Answers false, part-way,
+// once `stop` is set.
+bool collect_line_starts(std::string_view bytes, std::string_view separator, std::size_t begin, std::size_t end,
+                         const std::atomic<bool>& stop, LineStarts& line_starts);
+
+}  // namespace tarnlow

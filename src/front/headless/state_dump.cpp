@@ -1,0 +1,128 @@
+#include "front/headless/state_dump.h"
+
+#include <string_view>
+#include <vector>
+
+#include "base/document_state.h"
+#include "base/text_conversion.h"
+#include "ui/form.h"
+#include "front/headless/headless_toolkit.h"
+
+namespace tarnlow {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string utf8(std::string_view ansi) { return ansi_to_utf8(ansi); }
+
+bool has_text(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::button:
+    case ControlKind::label:
+    case ControlKind::edit_box:
+    case ControlKind::radio_button:
+    case ControlKind::check_box:
+    case ControlKind::group_box: return true;
+    default: return false;
+  }
+}
+
+Json controls_json(const HeadlessToolkit& window) {
+  Json controls = Json::object();
+  for (const ControlSpec& spec : form_controls()) {
+    if (!has_text(spec.kind)) continue;
+    const HeadlessToolkit::ControlState& state = window.control(spec.id);
+    Json entry = {{"text", utf8(state.text)}, {"enabled", state.enabled}, {"visible", state.visible}};
+    if (spec.kind == ControlKind::radio_button || spec.kind == ControlKind::check_box) entry["checked"] = state.checked;
+    controls[std::string(spec.name)] = std::move(entry);
+  }
+  return controls;
+}
+
+Json table_json(const TableStore& table, DumpDetail detail) {
+  Json columns = Json::array();
+  for (int column = 0; column < table.column_count(); ++column) {
+    columns.push_back(Json::array({utf8(table.column_title(column)), table.column_width(column)}));
+  }
+  Json result = {{"columns", std::move(columns)}, {"row_count", table.row_count()}};
+  if (detail == DumpDetail::full) {
+    Json rows = Json::array();
+    // A row at a time: asking for each cell on its own walks the row's cells up to
+    // it, which makes a wide table's dump quadratic in its width.
+    std::vector<std::string_view> row_cells;
+    for (std::int64_t row = 0; row < table.row_count(); ++row) {
+      table.row_cells(row, row_cells);
+      Json cells = Json::array();
+      for (std::string_view cell : row_cells) cells.push_back(utf8(cell));
+      rows.push_back(std::move(cells));
+    }
+    result["rows"] = std::move(rows);
+  }
+  return result;
+}
+
+Json combo_json(const HeadlessToolkit::ComboState& combo) {
+  Json items = Json::array();
+  for (const std::string& item : combo.items) items.push_back(utf8(item));
+  return {{"items", std::move(items)}, {"selected", combo.selected}};
+}
+
+std::string hex_of(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const char byte : bytes) {
+    hex.push_back(kDigits[static_cast<unsigned char>(byte) >> 4]);
+    hex.push_back(kDigits[static_cast<unsigned char>(byte) & 0xF]);
+  }
+  return hex;
+}
+
+Json document_json(HeadlessToolkit& window) {
+  const DocumentState& doc = document();
+  return {{"is_idle", doc.is_idle.load()},
+          {"filter_active", doc.filter_active},
+          {"encoding_code", static_cast<int>(doc.encoding_code)},
+          {"line_count", doc.line_count.load()},
+          {"total_pages", doc.total_pages},
+          {"page_cursor", doc.page_cursor},
+          {"all_lines", doc.all_lines.size()},
+          {"line_separator", hex_of(doc.line_separator)},
+          {"file_path", utf8(doc.file_path)},
+          {"longest_gap_ms", window.take_longest_dispatch_gap_ms()}};
+}
+
+}  // namespace
+
+Json dump_state(HeadlessToolkit& window, DumpDetail detail) {
+  Json messages = Json::array();
+  for (const auto& message : window.take_messages()) {
+    messages.push_back({{"text", utf8(message.text)},
+                        {"buttons", static_cast<int>(message.buttons)},
+                        {"answer", static_cast<int>(message.answer)}});
+  }
+  Json status_log = Json::array();
+  for (const std::string& text : window.take_status_log()) status_log.push_back(utf8(text));
+  Json tooltips = Json::array();
+  for (const auto& tooltip : window.take_tooltips()) {
+    tooltips.push_back({{"control", std::string(spec_of(tooltip.control).name)}, {"text", utf8(tooltip.text)}});
+  }
+  return {{"caption", utf8(window.control(Control::主窗口).text)},
+          {"controls", controls_json(window)},
+          {"table", table_json(window.table(), detail)},
+          {"combos",
+           {{"组合框_字段", combo_json(window.combo(Control::组合框_字段))},
+            {"组合框_运算符", combo_json(window.combo(Control::组合框_运算符))}}},
+          {"tab", window.current_tab()},
+          {"status", {utf8(window.status_text(0)), utf8(window.status_text(1))}},
+          {"status_log", std::move(status_log)},
+          {"progress",
+           {{"min", window.progress(ProgressField::minimum)},
+            {"max", window.progress(ProgressField::maximum)},
+            {"pos", window.progress(ProgressField::position)}}},
+          {"timers", {{"时钟", window.timer_period(Control::时钟)}, {"时钟_版权", window.timer_period(Control::时钟_版权)}}},
+          {"messages", std::move(messages)},
+          {"tooltips", std::move(tooltips)},
+          {"state", document_json(window)}};
+}
+
+}  // namespace tarnlow

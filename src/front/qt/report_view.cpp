@@ -1,0 +1,41 @@
+#include "front/qt/report_view.h"
+
+#include <QHeaderView>
+
+namespace tarnlow {
+
+ReportView::ReportView(TableModel* model, QWidget* parent) : QTableView(parent), model_(model) {
+  setModel(model);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setWordWrap(false);
+  setAcceptDrops(false);
+
+  QHeaderView* columns = horizontalHeader();
+  // The header's default minimum would widen the narrow columns the program asks for.
+  columns->setMinimumSectionSize(0);
+  columns->setSectionResizeMode(QHeaderView::Interactive);
+  columns->setStretchLastSection(false);
+  columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  columns->setHighlightSections(false);
+
+  QHeaderView* rows = verticalHeader();
+  rows->hide();
+  rows->setMinimumSectionSize(0);
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(fontMetrics().height() + 4);
+
+  // A reset gives every section the header's default size again.
+  connect(model, &QAbstractItemModel::modelReset, this, &ReportView::apply_column_widths);
+  connect(model, &TableModel::column_width_changed, columns, &QHeaderView::resizeSection);
+  apply_column_widths();
+}
+
+void ReportView::apply_column_widths() {
+  for (int column = 0; column < model_->store().column_count(); ++column) {
+    horizontalHeader()->resizeSection(column, model_->store().column_width(column));
+  }
+}
+
+}  // namespace tarnlow
