@@ -35,7 +35,7 @@ const LoadedDocument& loaded_document(TextEncoding encoding) {
   static const auto load = [](TextEncoding text_encoding, std::string_view line_end) {
     auto content = std::make_shared<const ByteBuffer>(csv_text(text_encoding, line_end, kRows));
     const std::atomic<bool> stop{false};
-    return LoadedDocument{content, *LineTable::split(content, line_end, stop, kRows + 1)};
+    return LoadedDocument{content, LineTable::split(content, line_end, stop, kRows + 1).lines};
   };
   static const LoadedDocument gbk = load(TextEncoding::gbk, "\r\n");
   static const LoadedDocument utf8 = load(TextEncoding::utf8, "\n");
@@ -54,8 +54,8 @@ void run_pass(benchmark::State& state, const LoadedDocument& document, Matches m
   std::int64_t found = 0;
   for (auto _ : state) {
     found = 0;
-    for (std::int64_t k = 2; k <= document.lines.size(); ++k) {
-      if (matches(document.lines.line(k))) ++found;
+    for (DataRow row{1}; line_of(row).value <= document.lines.size(); ++row.value) {
+      if (matches(document.lines.line(line_of(row)))) ++found;
     }
     benchmark::DoNotOptimize(found);
   }

@@ -25,8 +25,8 @@ void BM_SplitIntoLines(benchmark::State& state, TextEncoding encoding, std::stri
   const std::shared_ptr<const ByteBuffer> content = shared_content(encoding, line_end);
   const std::atomic<bool> stop{false};
   for (auto _ : state) {
-    std::optional<LineTable> lines = LineTable::split(content, line_end, stop, kRows + 1);
-    benchmark::DoNotOptimize(lines->size());
+    const LineTable::Split split = LineTable::split(content, line_end, stop, kRows + 1);
+    benchmark::DoNotOptimize(split.lines.size());
   }
   state.SetBytesProcessed(state.iterations() * content->length());
   state.SetItemsProcessed(state.iterations() * (kRows + 1));

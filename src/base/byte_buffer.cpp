@@ -29,8 +29,6 @@ std::int64_t mapping_length(std::int64_t capacity) {
   return static_cast<std::int64_t>(huge_page_length(static_cast<std::size_t>(capacity)));
 }
 
-std::int64_t index_of(BytePos position) { return position <= 1 ? 0 : position - 1; }
-
 std::int64_t size_of(std::string_view bytes) { return static_cast<std::int64_t>(bytes.size()); }
 
 // Growing or shifting the buffer would pull the bytes from under a view into it,
@@ -153,7 +151,14 @@ BufferStatus ByteBuffer::resize(std::int64_t length) {
   return BufferStatus::ok;
 }
 
-BufferStatus ByteBuffer::append(std::string_view bytes) { return replace_range(length_ + 1, 0, bytes); }
+BufferStatus ByteBuffer::append(std::string_view bytes) {
+  std::string storage;
+  bytes = outside(bytes, view(), storage);
+  const std::int64_t old_length = length_;
+  if (resize(old_length + size_of(bytes)) != BufferStatus::ok) return BufferStatus::out_of_memory;
+  if (!bytes.empty()) std::memcpy(data_ + old_length, bytes.data(), bytes.size());
+  return BufferStatus::ok;
+}
 
 FileReadStatus ByteBuffer::load_file(const std::filesystem::path& path,
                                      const std::function<void(std::string_view)>& on_slice) {
@@ -188,37 +193,6 @@ FileReadStatus ByteBuffer::load_file(const std::filesystem::path& path,
   }
 }
 
-std::string ByteBuffer::copy_out(BytePos start, std::int64_t count) const {
-  const std::int64_t from = index_of(start);
-  if (from >= length_) return {};
-  const std::int64_t available = length_ - from;
-  const std::int64_t taken = count < 0 ? available : std::min(count, available);
-  return std::string(data_ + from, static_cast<std::size_t>(taken));
-}
-
-BytePos ByteBuffer::find_from(std::string_view pattern, BytePos start) const {
-  const std::int64_t from = index_of(start);
-  if (pattern.empty() || from >= length_) return kNotFound;
-  const std::size_t hit = view().find(pattern, static_cast<std::size_t>(from));
-  return hit == std::string_view::npos ? kNotFound : static_cast<BytePos>(hit) + 1;
-}
-
-std::uint8_t ByteBuffer::byte_at(BytePos position) const {
-  const std::int64_t at = index_of(position);
-  assert(at < length_);
-  return at < length_ ? static_cast<std::uint8_t>(data_[at]) : 0;
-}
-
-BufferStatus ByteBuffer::insert_at(BytePos position, std::string_view bytes) {
-  return replace_range(position, 0, bytes);
-}
-
-void ByteBuffer::remove_range(BytePos position, std::int64_t count) {
-  // Removing never needs more room, so it cannot fail.
-  [[maybe_unused]] const BufferStatus removed = replace_range(position, count, {});
-  assert(removed == BufferStatus::ok);
-}
-
 void ByteBuffer::remove_front(std::int64_t count, const std::function<void()>& between_slices) {
   count = std::clamp<std::int64_t>(count, 0, length_);
   // Moving forward slice by slice never overwrites bytes still to be moved.
@@ -228,92 +202,6 @@ void ByteBuffer::remove_front(std::int64_t count, const std::function<void()>& b
     if (between_slices) between_slices();
   }
   length_ -= count;
-}
-
-BufferStatus ByteBuffer::replace_range(BytePos position, std::int64_t count, std::string_view bytes) {
-  const std::int64_t at = index_of(position);
-  if (at > length_) return BufferStatus::ok;
-  const std::int64_t removed = std::clamp<std::int64_t>(count, 0, length_ - at);
-  std::string storage;
-  bytes = outside(bytes, view(), storage);
-  const std::int64_t inserted = size_of(bytes);
-  if (inserted > removed && reserve(length_ - removed + inserted) != BufferStatus::ok) {
-    return BufferStatus::out_of_memory;
-  }
-  const std::int64_t tail = length_ - at - removed;
-  if (inserted != removed && tail > 0) {
-    std::memmove(data_ + at + inserted, data_ + at + removed, static_cast<std::size_t>(tail));
-  }
-  if (inserted > 0) std::memcpy(data_ + at, bytes.data(), bytes.size());
-  length_ += inserted - removed;
-  return BufferStatus::ok;
-}
-
-std::int64_t ByteBuffer::replace_all(std::string_view pattern, std::string_view replacement) {
-  if (pattern.empty() || length_ == 0) return 0;
-  std::string pattern_storage;
-  std::string replacement_storage;
-  pattern = outside(pattern, view(), pattern_storage);
-  replacement = outside(replacement, view(), replacement_storage);
-  const std::string_view content = view();
-
-  if (replacement.size() <= pattern.size()) {
-    // In place: the write position never passes the read position, so the search
-    // always meets bytes that are not yet rewritten.
-    std::int64_t replaced = 0;
-    std::size_t read = 0;
-    std::size_t write = 0;
-    for (std::size_t hit; (hit = content.find(pattern, read)) != std::string_view::npos; ++replaced) {
-      if (write != read) std::memmove(data_ + write, data_ + read, hit - read);
-      write += hit - read;
-      if (!replacement.empty()) std::memcpy(data_ + write, replacement.data(), replacement.size());
-      write += replacement.size();
-      read = hit + pattern.size();
-    }
-    if (write != read) std::memmove(data_ + write, data_ + read, content.size() - read);
-    length_ = static_cast<std::int64_t>(write + content.size() - read);
-    return replaced;
-  }
-
-  // A longer replacement is built into a second block, whose size is known once
-  // the occurrences are counted.
-  std::int64_t occurrences = 0;
-  for (std::size_t hit = content.find(pattern); hit != std::string_view::npos;
-       hit = content.find(pattern, hit + pattern.size())) {
-    ++occurrences;
-  }
-  if (occurrences == 0) return 0;
-  const std::int64_t rebuilt_length = length_ + occurrences * size_of(replacement) - occurrences * size_of(pattern);
-  ByteBuffer rebuilt;
-  if (rebuilt.reserve(std::max(rebuilt_length, capacity_)) != BufferStatus::ok) return -1;
-  std::size_t read = 0;
-  char* write = rebuilt.data_;
-  for (std::size_t hit; (hit = content.find(pattern, read)) != std::string_view::npos;) {
-    write = std::copy(content.data() + read, content.data() + hit, write);
-    write = std::copy(replacement.begin(), replacement.end(), write);
-    read = hit + pattern.size();
-  }
-  std::copy(content.data() + read, content.data() + content.size(), write);
-  rebuilt.length_ = rebuilt_length;
-  *this = std::move(rebuilt);
-  return occurrences;
-}
-
-std::vector<std::string> ByteBuffer::split(std::string_view separator) const {
-  const std::string_view content = view();
-  if (separator.empty()) return {std::string(content)};
-  std::vector<std::string> parts;
-  std::size_t from = 0;
-  do {
-    const std::size_t hit = content.find(separator, from);
-    if (hit == std::string_view::npos) {
-      parts.emplace_back(content.substr(from));
-      break;
-    }
-    parts.emplace_back(content.substr(from, hit - from));
-    from = hit + separator.size();
-  } while (from < content.size());
-  return parts;
 }
 
 }  // namespace tarnlow

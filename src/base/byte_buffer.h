@@ -3,16 +3,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace tarnlow {
-
-// A byte position counted from 1, as the program's texts count; a start of 0 is
-// taken as 1 wherever a start is accepted.
-using BytePos = std::int64_t;
-inline constexpr BytePos kNotFound = -1;
 
 enum class BufferStatus { ok, out_of_memory };
 
@@ -58,23 +51,9 @@ class ByteBuffer {
   [[nodiscard]] FileReadStatus load_file(const std::filesystem::path& path,
                                          const std::function<void(std::string_view slice)>& on_slice = {});
 
-  std::string copy_out(BytePos start = 1, std::int64_t count = -1) const;
-  BytePos find_from(std::string_view pattern, BytePos start = 1) const;
-  // Position 0 reads the first byte. The position must lie within the content.
-  std::uint8_t byte_at(BytePos position) const;
-
-  // An edit that starts beyond one past the last byte changes nothing. Bytes handed
-  // to an edit may be a view into this very buffer.
-  [[nodiscard]] BufferStatus insert_at(BytePos position, std::string_view bytes);
-  void remove_range(BytePos position, std::int64_t count);
   // Removes the first `count` bytes, moving the rest a slice at a time and calling
   // `between_slices` after each, so that a gigabyte moves without a long pause.
   void remove_front(std::int64_t count, const std::function<void()>& between_slices);
-  [[nodiscard]] BufferStatus replace_range(BytePos position, std::int64_t count, std::string_view bytes);
-  // Returns the number of non-overlapping occurrences replaced, or -1 when the
-  // buffer could not grow (the content is then unchanged).
-  std::int64_t replace_all(std::string_view pattern, std::string_view replacement);
-  std::vector<std::string> split(std::string_view separator) const;
 
  private:
   void release();

@@ -37,12 +37,7 @@ struct DocumentState {
   // load (which share its old buffer) stay valid until they are replaced too.
   std::shared_ptr<ByteBuffer> content_buffer;
   std::atomic<std::int64_t> line_count{0};
-  std::int64_t content_length = 0;
-  std::int64_t crlf_count = 0;
   std::string line_separator;
-  std::int64_t lone_lf_count = 0;
-  std::int64_t lone_cr_count = 0;
-  std::int64_t scan_position = 0;
   // Where the last line read from the content began, so that the next page's
   // lines continue from it rather than from the first line.
   LineCursor line_cursor;

@@ -12,16 +12,17 @@ constexpr std::size_t kStopCheckBytes = 16 << 20;
 
 }  // namespace
 
-bool collect_line_starts(std::string_view bytes, std::string_view separator, std::size_t begin, std::size_t end,
-                         const std::atomic<bool>& stop, LineStarts& line_starts) {
+ScanOutcome collect_line_starts(std::string_view bytes, std::string_view separator, std::size_t begin, std::size_t end,
+                                const std::atomic<bool>& stop, LineStarts& line_starts) {
   // Every separator is found by its last byte; the bytes before it must complete it.
   // None of the three separators can overlap itself, so each match is a separator.
   const char last = separator.back();
   const std::size_t before = separator.size() - 1;
   const char* const data = bytes.data();
+  bool out_of_memory = false;
   auto take = [&](std::size_t position) {
     if (position >= before && separator.compare(0, before, bytes.substr(position - before, before)) == 0) {
-      line_starts.push_back(static_cast<std::int64_t>(position + 1));
+      out_of_memory |= line_starts.push_back(static_cast<std::int64_t>(position + 1)) != BufferStatus::ok;
     }
   };
 
@@ -35,14 +36,15 @@ bool collect_line_starts(std::string_view bytes, std::string_view separator, std
       take(position + static_cast<std::size_t>(std::countr_zero(hits)));
     }
     if (position >= next_stop_check) {
-      if (stop) return false;
+      if (stop) return ScanOutcome::stopped;
+      if (out_of_memory) return ScanOutcome::out_of_memory;
       next_stop_check = position + kStopCheckBytes;
     }
   }
   for (; position < end; ++position) {
     if (data[position] == last) take(position);
   }
-  return true;
+  return out_of_memory ? ScanOutcome::out_of_memory : ScanOutcome::complete;
 }
 
 }  // namespace tarnlow

@@ -35,7 +35,7 @@ class FilterPass {
       : test_(test),
         field_index_(field_index),
         lines_(document().all_lines),
-        data_rows_(lines_.size() - 1),
+        data_rows_(data_row_count(lines_.size())),
         chunks_((data_rows_ + kChunkLines - 1) / kChunkLines),
         rows_(std::make_shared<LineRows>(lines_, document().shown_encoding)) {}
 
@@ -64,7 +64,7 @@ class FilterPass {
   FoundRows produce(std::size_t chunk, RowMatcher& matcher, bool on_window_thread) {
     FoundRows found;
     for (std::int64_t row = first_row(chunk); row <= last_row(chunk); ++row) {
-      const std::string_view line = lines_.line(row + 1);
+      const std::string_view line = lines_.line(line_of(DataRow{row}));
       if (matcher.matches(line)) found.push_back(row);
       // A few dozen lines take a microsecond: checking every 64th costs less and
       // answers events just as soon.

@@ -71,7 +71,7 @@ void run_filter() {
   set_progress(ProgressField::position, 100);
   return_to_idle();
   const std::int64_t elapsed = uptime_ms() - started;
-  set_status_text(0, filter_report(doc.all_lines.size() - 1, elapsed));
+  set_status_text(0, filter_report(data_row_count(doc.all_lines.size()), elapsed));
   show_message(ansi_text("筛选结束,共找到 ") + decimal_text(list_row_count()) + ansi_text(" 个结果"));
   set_progress(ProgressField::position, 0);
 }

@@ -9,8 +9,10 @@ namespace tarnlow {
 // False when the buffer could not grow to hold the rewritten content.
 bool analyse_line_endings(const LineEndCounts& counts);
 
-// The byte-order-mark step: refuses UTF-16 content, removes a UTF-8 mark and sets
-// line_count to the exact number of lines. False when the load must end here.
-bool strip_utf8_bom(const LineEndCounts& counts);
+enum class MarkStep { passed, refused_utf16 };
+
+// The byte-order-mark step: refuses UTF-16 content (the load must end there),
+// removes a UTF-8 mark and sets line_count to the exact number of lines.
+MarkStep strip_utf8_bom(const LineEndCounts& counts);
 
 }  // namespace tarnlow

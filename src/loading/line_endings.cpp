@@ -202,14 +202,6 @@ BufferStatus widen_line_ends_to_crlf(ByteBuffer& content, std::int64_t lone_line
 
 }  // namespace
 
-std::int64_t count_lines(std::string_view bytes) {
-  LineEndCounter counter;
-  counter.feed(bytes);
-  return counter.raw_line_count();
-}
-
-std::int64_t max_of_three(std::int64_t a, std::int64_t b, std::int64_t c) { return std::max({a, b, c}); }
-
 void LineEndCounter::feed(std::string_view slice) {
   if (slice.empty()) return;
   const bool cr_before_slice = pending_cr_;
@@ -240,12 +232,6 @@ LineEndCounts LineEndCounter::finish() const {
   return {.crlf = crlf_pairs_, .lone_lf = lf_bytes_ - crlf_pairs_, .lone_cr = cr_bytes_ - crlf_pairs_};
 }
 
-LineEndCounts count_line_ends(std::string_view bytes) {
-  LineEndCounter counter;
-  counter.feed(bytes);
-  return counter.finish();
-}
-
 LineEnd choose_line_end(const LineEndCounts& counts, std::int64_t raw_line_count) {
   assert(raw_line_count >= 1);
   const auto has_majority = [raw_line_count](std::int64_t count) {
@@ -254,7 +240,7 @@ LineEnd choose_line_end(const LineEndCounts& counts, std::int64_t raw_line_count
   if (has_majority(counts.crlf)) return LineEnd::crlf;
   if (has_majority(counts.lone_lf)) return LineEnd::lf;
   if (has_majority(counts.lone_cr)) return LineEnd::cr;
-  const std::int64_t most = max_of_three(counts.crlf, counts.lone_cr, counts.lone_lf);
+  const std::int64_t most = std::max({counts.crlf, counts.lone_cr, counts.lone_lf});
   if (most == 0) return LineEnd::lf;
   if (counts.crlf == most) return LineEnd::crlf;
   if (counts.lone_cr == most) return LineEnd::cr;

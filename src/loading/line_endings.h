@@ -23,12 +23,6 @@ enum class LineEnd { crlf, lf, cr };
 
 inline constexpr double MAJORITY_RATIO = 0.5;
 
-// The number of LF bytes, plus one unless the bytes end with CR LF. This is the
-// raw count that the majority ratios divide by; an empty content counts 1.
-std::int64_t count_lines(std::string_view bytes);
-
-std::int64_t max_of_three(std::int64_t a, std::int64_t b, std::int64_t c);
-
 // Counts the line ends of a content that arrives in consecutive slices, so that a
 // file can be counted while it is read. A CR at the end of one slice is decided by
 // the first byte of the next.
@@ -38,7 +32,8 @@ class LineEndCounter {
   // The counts once every slice has been fed.
   LineEndCounts finish() const;
   std::int64_t lf_bytes() const { return lf_bytes_; }
-  // count_lines of everything fed so far, without a second pass over it.
+  // The number of LF bytes fed, plus one unless they end with CR LF: the raw count
+  // that the majority ratios divide by (an empty content counts 1).
   std::int64_t raw_line_count() const { return lf_bytes_ + (ends_with_crlf_ ? 0 : 1); }
 
  private:
@@ -51,8 +46,6 @@ class LineEndCounter {
   bool pending_cr_ = false;
   bool ends_with_crlf_ = false;
 };
-
-LineEndCounts count_line_ends(std::string_view bytes);
 
 // The majority rule: a kind wins when its count divided by the raw line count
 // exceeds one half by more than 1e-7, tested in the order CR LF, LF, CR; with no

@@ -17,6 +17,7 @@
 #include "table/line_reader.h"
 #include "table/seven_buttons.h"
 #include "table/table_claim.h"
+#include "ui/form.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -90,6 +91,27 @@ void empty_table() {
   for (int columns = list_column_count(); columns > 0; --columns) list_delete_column(0);
 }
 
+// The lines of a file that was read whole found no memory: nothing of it can be
+// paged, filtered or exported, so the window goes back to no file at all.
+void abandon_load_out_of_memory() {
+  DocumentState& doc = document();
+  report_unreadable(FileReadStatus::out_of_memory, doc.file_path);
+  doc.all_lines = {};
+  doc.content_buffer = std::make_shared<ByteBuffer>();
+  forget_line_positions();
+  doc.line_count = 0;
+  doc.total_pages = 0;
+  doc.file_path.clear();
+  empty_table();
+  combo_clear(Control::组合框_字段);
+  set_caption(Control::主窗口, kInitialCaption);
+  set_caption(Control::标签_总页数, {});
+  set_caption(Control::编辑框_页码, {});
+  set_status_text(0, {});
+  set_seven_buttons_enabled(true);
+  doc.is_idle = 1;
+}
+
 }  // namespace
 
 LoadOutcome run_load_sequence() {
@@ -148,7 +170,10 @@ LoadOutcome run_load_sequence() {
     set_seven_buttons_enabled(true);
     return LoadOutcome::unreadable;
   }
-  if (!strip_utf8_bom(counts)) return LoadOutcome::encoding_refused;
+  if (strip_utf8_bom(counts) == MarkStep::refused_utf16) {
+    show_message(ansi_text("此文件编码暂不支持，可能无法正常显示文本内容"));
+    return LoadOutcome::encoding_refused;
+  }
   forget_line_positions();
   process_pending_events();
 
@@ -172,7 +197,7 @@ LoadOutcome run_load_sequence() {
   process_pending_events();
   show_status("正在全力加载数据！筛选及导出暂无法使用，请耐心等待加载完成...");
   if (doc.background_load.joinable()) doc.background_load.join();
-  doc.background_load = start_thread(full_load);
+  doc.background_load = start_thread([] { full_load(abandon_load_out_of_memory); });
   return LoadOutcome::background_started;
 }
 

@@ -32,7 +32,7 @@ int column_width_for_title(std::size_t title_bytes) {
 
 void split_header() {
   DocumentState& doc = document();
-  read_display_line(1);
+  read_display_line(kHeaderLine);
   split_fields(doc.current_line, doc.current_fields);
 }
 
@@ -47,10 +47,10 @@ void build_columns() {
 }
 
 void fill_first_page() {
-  const std::int64_t rows = std::min<std::int64_t>(PAGE_ROWS, document().line_count - 1);
-  for (std::int64_t k = 1; k <= rows; ++k) {
-    read_display_line(k + 1);
-    append_table_row(k);
+  const DataRow last{std::min(last_row_of(PageNumber{1}).value, data_row_count(document().line_count))};
+  for (DataRow row = first_row_of(PageNumber{1}); row <= last; ++row.value) {
+    read_display_line(line_of(row));
+    append_table_row(row);
     process_pending_events();
   }
 }

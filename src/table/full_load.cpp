@@ -13,8 +13,8 @@ namespace tarnlow {
 
 void update_page_label() {
   DocumentState& doc = document();
-  const std::int64_t rows = doc.line_count - 1;
-  const std::int64_t pages = rows / PAGE_ROWS + (rows % PAGE_ROWS != 0 ? 1 : 0);
+  const std::int64_t rows = data_row_count(doc.line_count);
+  const std::int64_t pages = page_count(rows);
   set_caption(Control::标签_总页数, "/" + decimal_text(pages) + ansi_text("页,共") + grouped_decimal_text(rows) +
                                         ansi_text("行(除标题行),以及") + decimal_text(list_column_count() - 1) +
                                         ansi_text("个字段"));
@@ -28,18 +28,22 @@ std::string full_load_report(std::int64_t line_count, std::int64_t elapsed_ms) {
          grouped_decimal_text(rate) + ansi_text(" 行/秒]");
 }
 
-void full_load() {
+void full_load(OutOfMemoryHandler on_out_of_memory) {
   DocumentState& doc = document();
   doc.is_idle = 0;
   const std::int64_t started = uptime_ms();
-  std::optional<LineTable> lines =
+  LineTable::Split split =
       LineTable::split(doc.content_buffer, doc.line_separator, doc.stop_background_load, doc.line_count);
-  // Stopped because the window is closing: the document is about to be released.
-  if (!lines) return;
+  switch (split.outcome) {
+    case ScanOutcome::complete: break;
+    // The window is closing: the document is about to be released.
+    case ScanOutcome::stopped: return;
+    case ScanOutcome::out_of_memory: toolkit().post_to_window_thread(on_out_of_memory); return;
+  }
   const std::int64_t elapsed = uptime_ms() - started;
   // The window thread takes the lines over, so that all_lines is only ever touched
   // there; is_idle goes back to 1 only once they are in place.
-  auto finished = std::make_shared<LineTable>(std::move(*lines));
+  auto finished = std::make_shared<LineTable>(std::move(split.lines));
   toolkit().post_to_window_thread([finished, elapsed] {
     DocumentState& doc = document();
     doc.all_lines = std::move(*finished);

@@ -6,7 +6,8 @@
 namespace tarnlow {
 void forget_line_positions() { document().line_cursor = {}; }
 
-std::string_view read_line(std::int64_t n) {
+std::string_view read_line(LineNumber line) {
+  const std::int64_t n = line.value;
   DocumentState& doc = document();
   LineCursor& cursor = doc.line_cursor;
   const std::string_view content = doc.content_buffer->view();

@@ -3,16 +3,16 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/numbering.h"
+
 namespace tarnlow {
 
-inline constexpr std::int64_t PAGE_ROWS = 20;
-
-// Line n (the header is line 1) of the normalised content_buffer, cut by
+// A line of the normalised content_buffer, cut by
 // line_separator: exactly the element n that the background load puts into
 // all_lines, up to its first NUL byte. Empty for n = 0 or past the last line.
 // Reading consecutive lines costs their length: the position of the last line
 // read is remembered until forget_line_positions().
-std::string_view read_line(std::int64_t n);
+std::string_view read_line(LineNumber line);
 // Called whenever content_buffer is replaced or rewritten.
 void forget_line_positions();
 

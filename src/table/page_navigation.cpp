@@ -27,37 +27,36 @@ LineSource current_source() {
 // document all_lines holds, which a preview-only load leaves in place.
 std::int64_t data_rows(LineSource source) {
   const DocumentState& doc = document();
-  const std::int64_t lines = source == LineSource::all_lines ? doc.all_lines.size() : doc.line_count.load();
-  return std::max<std::int64_t>(lines - 1, 0);
+  return data_row_count(source == LineSource::all_lines ? doc.all_lines.size() : doc.line_count.load());
 }
 
 std::string page_box_text() { return get_text(Control::编辑框_页码); }
 
-std::optional<std::int64_t> page_box_number() {
+std::optional<PageNumber> page_box_number() {
   const std::string text = page_box_text();
   std::int64_t number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return number;
+  return PageNumber{number};
 }
 
-void set_page_box(std::int64_t page) { set_caption(Control::编辑框_页码, decimal_text(page)); }
+void set_page_box(PageNumber page) { set_caption(Control::编辑框_页码, decimal_text(page.value)); }
 
 bool shows_last_page() { return page_box_text() == decimal_text(document().total_pages); }
 
 // Appends data rows first..last, clipped to the rows that exist. Stops when an
 // operation run during its event dispatch has replaced the table meanwhile.
-void show_rows(LineSource source, std::int64_t first, std::int64_t last, std::uint64_t claim) {
-  first = std::max<std::int64_t>(first, 1);
-  last = std::min(last, data_rows(source));
-  for (std::int64_t k = first; k <= last; ++k) {
+void show_rows(LineSource source, DataRow first, DataRow last, std::uint64_t claim) {
+  first = std::max(first, DataRow{1});
+  last = std::min(last, DataRow{data_rows(source)});
+  for (DataRow row = first; row <= last; ++row.value) {
     if (source == LineSource::all_lines) {
-      stored_display_line(k + 1);
+      stored_display_line(line_of(row));
     } else {
-      read_display_line(k + 1);
+      read_display_line(line_of(row));
     }
     if (!dispatch_and_keep_table(claim)) return;
-    append_table_row(k);
+    append_table_row(row);
   }
 }
 
@@ -73,25 +72,26 @@ void go_next_page() {
   } else if (!dispatch_and_keep_table(claim)) {
     return;
   }
-  const std::optional<std::int64_t> p = page_box_number();
+  const std::optional<PageNumber> p = page_box_number();
   if (!p) return;
-  const std::int64_t q = *p + 1;
+  const PageNumber q{p->value + 1};
   set_page_box(q);
   if (!dispatch_and_keep_table(claim)) return;
   if (source == LineSource::all_lines) list_clear_rows();
 
   DocumentState& doc = document();
-  doc.page_cursor = data_rows(source) - (q - 1) * PAGE_ROWS;
-  const std::int64_t first = (q - 1) * PAGE_ROWS + 1;
-  show_rows(source, first, first + std::min(doc.page_cursor, PAGE_ROWS) - 1, claim);
+  // The rows from the page's first to the last data row.
+  doc.page_cursor = data_rows(source) - first_row_of(q).value + 1;
+  show_rows(source, first_row_of(q), DataRow{first_row_of(q).value + std::min(doc.page_cursor, PAGE_ROWS) - 1},
+            claim);
 }
 
 void go_previous_page() {
   const LineSource source = current_source();
-  const std::optional<std::int64_t> p = page_box_number();
-  if (data_rows(source) == 0 || document().filter_active == 1 || !p || *p <= 1) return;
+  const std::optional<PageNumber> p = page_box_number();
+  if (data_rows(source) == 0 || document().filter_active == 1 || !p || p->value <= 1) return;
   const std::uint64_t claim = claim_table();
-  const std::int64_t q = *p - 1;
+  const PageNumber q{p->value - 1};
   if (source == LineSource::content_being_loaded) {
     list_clear_rows();
     set_page_box(q);
@@ -99,8 +99,7 @@ void go_previous_page() {
     set_page_box(q);
     list_clear_rows();
   }
-  const std::int64_t first = (q - 1) * PAGE_ROWS + 1;
-  show_rows(source, first, first + PAGE_ROWS - 1, claim);
+  show_rows(source, first_row_of(q), last_row_of(q), claim);
 }
 
 void go_first_page() {
@@ -109,15 +108,16 @@ void go_first_page() {
   // While loading, page 1 is rebuilt even when it is already shown.
   if (source == LineSource::all_lines && page_box_text() == "1") return;
   const std::uint64_t claim = claim_table();
+  constexpr PageNumber kFirst{1};
   if (source == LineSource::content_being_loaded) {
     list_clear_rows();
-    set_page_box(1);
+    set_page_box(kFirst);
   } else {
-    set_page_box(1);
+    set_page_box(kFirst);
     if (!dispatch_and_keep_table(claim)) return;
     list_clear_rows();
   }
-  show_rows(source, 1, PAGE_ROWS, claim);
+  show_rows(source, first_row_of(kFirst), last_row_of(kFirst), claim);
 }
 
 void go_last_page() {
@@ -125,18 +125,19 @@ void go_last_page() {
   if (data_rows(source) == 0 || shows_last_page()) return;
   const std::uint64_t claim = claim_table();
   DocumentState& doc = document();
+  const PageNumber last{doc.total_pages};
   list_clear_rows();
   if (source == LineSource::content_being_loaded) {
-    set_page_box(doc.total_pages);
+    set_page_box(last);
   } else {
     if (!dispatch_and_keep_table(claim)) return;
-    set_page_box(doc.total_pages);
+    set_page_box(last);
     if (!dispatch_and_keep_table(claim)) return;
   }
   const std::int64_t rows = data_rows(source);
   doc.page_cursor = rows % PAGE_ROWS;
   const std::int64_t rows_on_page = doc.page_cursor != 0 ? doc.page_cursor : PAGE_ROWS;
-  show_rows(source, rows - rows_on_page + 1, rows, claim);
+  show_rows(source, DataRow{rows - rows_on_page + 1}, DataRow{rows}, claim);
 }
 
 }  // namespace tarnlow

@@ -22,17 +22,17 @@ void make_display_text(std::string_view line_bytes, std::string& text) {
   make_display_text(line_bytes, document().shown_encoding, text);
 }
 
-void read_display_line(std::int64_t n) { make_display_text(read_line(n), document().current_line); }
+void read_display_line(LineNumber line) { make_display_text(read_line(line), document().current_line); }
 
-void stored_display_line(std::int64_t k) {
+void stored_display_line(LineNumber line) {
   DocumentState& doc = document();
-  make_display_text(doc.all_lines.line(k), doc.current_line);
+  make_display_text(doc.all_lines.line(line), doc.current_line);
 }
 
-void append_table_row(std::int64_t row_number) {
+void append_table_row(DataRow row) {
   DocumentState& doc = document();
   split_fields(doc.current_line, doc.current_fields);
-  doc.current_fields.prepend(decimal_text(row_number));
+  doc.current_fields.prepend(decimal_text(row.value));
   list_add_row_with_cells(doc.current_fields.views());
 }
 

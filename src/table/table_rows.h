@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/encoding_code.h"
+#include "base/numbering.h"
 
 namespace tarnlow {
 
@@ -14,12 +15,12 @@ void make_display_text(std::string_view line_bytes, EncodingCode encoding, std::
 // The same in the encoding of the document on view.
 void make_display_text(std::string_view line_bytes, std::string& text);
 
-// Line n of the content being loaded, as display text, into current_line.
-void read_display_line(std::int64_t n);
-// Element k of all_lines, as display text, into current_line.
-void stored_display_line(std::int64_t k);
+// A line of the content being loaded, as display text, into current_line.
+void read_display_line(LineNumber line);
+// A line of all_lines, as display text, into current_line.
+void stored_display_line(LineNumber line);
 
-// Splits current_line and appends it to the table as one row under the row number.
-void append_table_row(std::int64_t row_number);
+// Splits current_line and appends it to the table as one row under its number.
+void append_table_row(DataRow row);
 
 }  // namespace tarnlow

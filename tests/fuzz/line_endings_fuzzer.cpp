@@ -15,6 +15,7 @@
 #include "fuzz_check.h"
 #include "base/byte_buffer.h"
 #include "loading/line_endings.h"
+#include "shared/line_end_counting.h"
 #include "base/line_table.h"
 
 namespace {
@@ -90,14 +91,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view separator = tarnlow::separator_of(chosen);
   const std::string_view normalised = buffer->view();
   FUZZ_CHECK(cut(normalised, separator) == expected_lines);
-  FUZZ_CHECK(buffer->split(separator) == expected_lines);
   FUZZ_CHECK(tarnlow::exact_line_count(normalised, counts.total()) == static_cast<std::int64_t>(expected_lines.size()));
 
   const std::atomic<bool> keep_going{false};
-  const std::optional<tarnlow::LineTable> table =
+  const tarnlow::LineTable::Split split =
       tarnlow::LineTable::split(buffer, separator, keep_going, static_cast<std::int64_t>(expected_lines.size()));
-  FUZZ_CHECK(table.has_value());
-  FUZZ_CHECK(table->size() == static_cast<std::int64_t>(expected_lines.size()));
-  for (std::int64_t k = 1; k <= table->size(); ++k) FUZZ_CHECK(table->line(k) == expected_lines[k - 1]);
+  FUZZ_CHECK(split.outcome == tarnlow::ScanOutcome::complete);
+  FUZZ_CHECK(split.lines.size() == static_cast<std::int64_t>(expected_lines.size()));
+  for (std::int64_t k = 1; k <= split.lines.size(); ++k) {
+    FUZZ_CHECK(split.lines.line(tarnlow::LineNumber{k}) == expected_lines[static_cast<std::size_t>(k - 1)]);
+  }
   return 0;
 }

@@ -35,67 +35,6 @@ bool starts_on_huge_page(const ByteBuffer& buffer) {
   return reinterpret_cast<std::uintptr_t>(buffer.data()) % static_cast<std::uintptr_t>(kHugePage) == 0;
 }
 
-TEST(ByteBufferTest, CopyOutClipsAtTheEnd) {
-  struct Case {
-    const char* name;
-    std::string content;
-    BytePos start;
-    std::int64_t count;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"more than there is", "abc", 1, 10, "abc"},
-      {"start one past the end", "abc", 4, 1, ""},
-      {"start far beyond", "abc", 99, -1, ""},
-      {"start 0 reads from 1", "abc", 0, 2, "ab"},
-      {"negative count means all", "abcdef", 3, -1, "cdef"},
-      {"count 0", "abc", 2, 0, ""},
-      {"NUL bytes are content", "a\0b\0"s, 2, 3, "\0b\0"s},
-      {"empty content", "", 1, -1, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ByteBuffer buffer(c.content);
-    EXPECT_EQ(buffer.copy_out(c.start, c.count), c.expected);
-    EXPECT_EQ(buffer.view(), c.content);
-  }
-}
-
-TEST(ByteBufferTest, FindFromMatchesAtOrAfterTheStart) {
-  struct Case {
-    const char* name;
-    std::string content;
-    std::string pattern;
-    BytePos start;
-    BytePos expected;
-  };
-  const Case cases[] = {
-      {"start 0 as start 1", "a\nb\n", "\n", 0, 2},
-      {"start 1", "a\nb\n", "\n", 1, 2},
-      {"start on the hit", "a\nb\n", "\n", 2, 2},
-      {"start past the first hit", "a\nb\n", "\n", 3, 4},
-      {"start one past the end", "a\nb\n", "\n", 5, kNotFound},
-      {"empty pattern", "abc", "", 1, kNotFound},
-      {"two-byte pattern", "a\rb\r\n", "\r\n", 1, 4},
-      {"pattern cut by the end", "ab\r", "\r\n", 1, kNotFound},
-      {"after a NUL byte", "a\0b"s, "b", 1, 3},
-      {"empty content", "", "\n", 1, kNotFound},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(ByteBuffer(c.content).find_from(c.pattern, c.start), c.expected);
-  }
-}
-
-TEST(ByteBufferTest, ByteAtCountsFromOneAndReadsPositionZeroAsOne) {
-  const ByteBuffer buffer("\nab\r");
-  EXPECT_EQ(buffer.byte_at(0), '\n');
-  EXPECT_EQ(buffer.byte_at(1), '\n');
-  EXPECT_EQ(buffer.byte_at(2), 'a');
-  EXPECT_EQ(buffer.byte_at(4), '\r');
-  EXPECT_EQ(ByteBuffer("\xd6").byte_at(1), 0xD6);  // a byte above 7F reads as unsigned
-}
-
 TEST(ByteBufferTest, RemoveFrontMovesTheRestSliceBySlice) {
   // Larger than two slices, so that the moves overlap from one slice to the next.
   const std::string bytes = random_bytes((std::size_t{17} << 20) + 5, 8);
@@ -110,120 +49,12 @@ TEST(ByteBufferTest, RemoveFrontMovesTheRestSliceBySlice) {
   EXPECT_EQ(short_buffer.length(), 0);
 }
 
-TEST(ByteBufferTest, EditsMoveTheTail) {
-  struct Case {
-    const char* name;
-    std::string before;
-    std::function<BufferStatus(ByteBuffer&)> edit;
-    std::string after;
-  };
-  const Case cases[] = {
-      {"insert CR before LF", "ab\ncd", [](ByteBuffer& b) { return b.insert_at(3, "\r"); }, "ab\r\ncd"},
-      {"insert at position 0 puts in front", "bc", [](ByteBuffer& b) { return b.insert_at(0, "a"); }, "abc"},
-      {"insert one past the end appends", "ab", [](ByteBuffer& b) { return b.insert_at(3, "cd"); }, "abcd"},
-      {"insert beyond one past the end does nothing", "ab", [](ByteBuffer& b) { return b.insert_at(4, "x"); },
-       "ab"},
-      {"insert into empty", "", [](ByteBuffer& b) { return b.insert_at(1, "x"); }, "x"},
-      {"insert nothing", "ab", [](ByteBuffer& b) { return b.insert_at(2, ""); }, "ab"},
-      {"insert a view of itself", "abc", [](ByteBuffer& b) { return b.insert_at(2, b.view()); }, "aabcbc"},
-      {"remove the inserted CR", "ab\r\ncd",
-       [](ByteBuffer& b) {
-         b.remove_range(3, 1);
-         return BufferStatus::ok;
-       },
-       "ab\ncd"},
-      {"remove past the end stops at the end", "abcdef",
-       [](ByteBuffer& b) {
-         b.remove_range(4, 100);
-         return BufferStatus::ok;
-       },
-       "abc"},
-      {"remove 0 bytes", "abc",
-       [](ByteBuffer& b) {
-         b.remove_range(2, 0);
-         return BufferStatus::ok;
-       },
-       "abc"},
-      {"remove from beyond the end", "abc",
-       [](ByteBuffer& b) {
-         b.remove_range(7, 2);
-         return BufferStatus::ok;
-       },
-       "abc"},
-      {"replace CR by LF in place", "ab\rcd", [](ByteBuffer& b) { return b.replace_range(3, 1, "\n"); }, "ab\ncd"},
-      {"replace one by two", "ab\rcd", [](ByteBuffer& b) { return b.replace_range(3, 1, "\r\n"); }, "ab\r\ncd"},
-      {"replace two by one", "ab\r\ncd", [](ByteBuffer& b) { return b.replace_range(3, 2, "\n"); }, "ab\ncd"},
-      {"replace clipped at the end", "abc", [](ByteBuffer& b) { return b.replace_range(3, 9, "XY"); }, "abXY"},
-      {"replace by a view of itself", "abcd",
-       [](ByteBuffer& b) { return b.replace_range(1, 1, b.view().substr(1, 3)); }, "bcdbcd"},
-      {"append", "ab", [](ByteBuffer& b) { return b.append("c\0d"s); }, "abc\0d"s},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ByteBuffer buffer(c.before);
-    EXPECT_EQ(c.edit(buffer), BufferStatus::ok);
-    EXPECT_EQ(buffer.view(), c.after);
-  }
-}
-
-TEST(ByteBufferTest, ReplaceAllCountsNonOverlappingOccurrencesLeftToRight) {
-  struct Case {
-    const char* name;
-    std::string content;
-    std::string pattern;
-    std::string replacement;
-    std::int64_t expected_count;
-    std::string expected_content;
-  };
-  const Case cases[] = {
-      {"CR LF by itself counts the pairs", "a\r\n\r\nb", "\r\n", "\r\n", 2, "a\r\n\r\nb"},
-      {"CR CR LF holds one pair", "\r\r\n", "\r\n", "\r\n", 1, "\r\r\n"},
-      {"shorter replacement", "a\r\nb\r\n", "\r\n", "\n", 2, "a\nb\n"},
-      {"longer replacement", "a\nb\n\n", "\n", "\r\n", 3, "a\r\nb\r\n\r\n"},
-      {"empty replacement", "xaxbx", "x", "", 3, "ab"},
-      {"overlapping candidates", "aaa", "aa", "b", 1, "ba"},
-      {"the scan resumes after the replacement", "aaaa", "aa", "aaa", 2, "aaaaaa"},
-      {"no occurrence", "abc", "\r\n", "\n", 0, "abc"},
-      {"empty pattern", "abc", "", "x", 0, "abc"},
-      {"empty content", "", "a", "b", 0, ""},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ByteBuffer buffer(c.content);
-    EXPECT_EQ(buffer.replace_all(c.pattern, c.replacement), c.expected_count);
-    EXPECT_EQ(buffer.view(), c.expected_content);
-  }
-}
-
-TEST(ByteBufferTest, ReplaceAllAcceptsViewsOfItsOwnContent) {
-  ByteBuffer buffer("ab-ab");
-  const std::string_view content = buffer.view();
-  EXPECT_EQ(buffer.replace_all(content.substr(0, 2), content.substr(2, 1)), 2);
-  EXPECT_EQ(buffer.view(), "---");
-}
-
-TEST(ByteBufferTest, SplitDropsSeparatorsButKeepsEmptyInnerElements) {
-  struct Case {
-    const char* name;
-    std::string content;
-    std::string separator;
-    std::vector<std::string> expected;
-  };
-  const Case cases[] = {
-      {"separator at the end gives no empty last element", "a\n\nb\n", "\n", {"a", "", "b"}},
-      {"empty content", "", "\n", {""}},
-      {"empty separator", "a\nb", "", {"a\nb"}},
-      {"no separator", "abc", "\n", {"abc"}},
-      {"leading separator", "\na", "\n", {"", "a"}},
-      {"only a separator", "\r\n", "\r\n", {""}},
-      {"two-byte separator", "a\r\nb\r\nc", "\r\n", {"a", "b", "c"}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const ByteBuffer buffer(c.content);
-    EXPECT_EQ(buffer.split(c.separator), c.expected);
-    EXPECT_EQ(buffer.view(), c.content);
-  }
+TEST(ByteBufferTest, AppendTakesAnyBytesAndViewsOfItsOwnContent) {
+  ByteBuffer buffer("ab");
+  ASSERT_EQ(buffer.append("c\0d"s), BufferStatus::ok);
+  EXPECT_EQ(buffer.view(), "abc\0d"s);
+  ASSERT_EQ(buffer.append(buffer.view().substr(0, 2)), BufferStatus::ok);
+  EXPECT_EQ(buffer.view(), "abc\0dab"s);
 }
 
 TEST(ByteBufferTest, GrowsByTheRuleAndNeverShrinks) {
@@ -275,9 +106,8 @@ TEST(ByteBufferTest, LargeBlocksKeepTheirContentAndHugePageAlignmentAsTheyGrow) 
   EXPECT_TRUE(starts_on_huge_page(buffer));
   ASSERT_EQ(buffer.reserve(5 * kHugePage), BufferStatus::ok);  // remaps the grown block
   EXPECT_TRUE(starts_on_huge_page(buffer));
-  ASSERT_EQ(buffer.insert_at(1, "<"), BufferStatus::ok);
   ASSERT_EQ(buffer.append(">"), BufferStatus::ok);
-  EXPECT_EQ(buffer.view(), "<" + first + second + ">");
+  EXPECT_EQ(buffer.view(), first + second + ">");
 }
 
 TEST(ByteBufferTest, MovingHandsOverTheBytes) {
@@ -394,7 +224,7 @@ TEST_F(LoadFileTest, ReadsAFileWhoseSizeSaysNothing) {
   // Files under /proc report a size of 0 yet hold text.
   ByteBuffer buffer;
   ASSERT_EQ(buffer.load_file("/proc/self/status"), FileReadStatus::ok);
-  EXPECT_NE(buffer.find_from("Name:"), kNotFound);
+  EXPECT_NE(buffer.view().find("Name:"), std::string_view::npos);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "filter/row_matcher.h"
 #include "loading/encoding_detection.h"
 #include "loading/line_endings.h"
+#include "shared/line_end_counting.h"
 #include "base/text_conversion.h"
 #include "base/field_list.h"
 #include "base/field_splitter.h"

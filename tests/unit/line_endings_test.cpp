@@ -1,4 +1,5 @@
 #include "loading/line_endings.h"
+#include "shared/line_end_counting.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -256,6 +257,19 @@ TEST(LineEndingsTest, CounterDecidesACrAtTheEndOfASliceByTheNextSlice) {
   }
 }
 
+// The content cut at every separator, a final one starting no further line.
+std::vector<std::string> split_at(std::string_view content, std::string_view separator) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  do {
+    const std::size_t hit = content.find(separator, from);
+    parts.emplace_back(content.substr(from, hit == std::string_view::npos ? std::string_view::npos : hit - from));
+    if (hit == std::string_view::npos) break;
+    from = hit + separator.size();
+  } while (from < content.size());
+  return parts;
+}
+
 TEST(LineEndingsTest, NormalisedLinesAreTheRawLines) {
   for (unsigned seed = 1; seed <= 200; ++seed) {
     std::mt19937 generator(seed);
@@ -275,7 +289,7 @@ TEST(LineEndingsTest, NormalisedLinesAreTheRawLines) {
     for (const auto& [target, only_that_kind] : targets) {
       SCOPED_TRACE(name_of(target));
       const ByteBuffer content(normalised(raw, target));
-      EXPECT_EQ(content.split(separator_of(target)), raw_lines);
+      EXPECT_EQ(split_at(content.view(), separator_of(target)), raw_lines);
       EXPECT_EQ(exact_line_count(content.view(), counts.total()), static_cast<std::int64_t>(raw_lines.size()));
       EXPECT_EQ(count_line_ends(content.view()), only_that_kind);
     }

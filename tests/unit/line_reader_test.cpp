@@ -131,9 +131,9 @@ TEST_F(ReadLine, LinesAreCutBySeparatorAndEndAtTheLast) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     load(c.content, c.separator);
-    for (std::size_t n = 0; n < c.lines.size(); ++n) EXPECT_EQ(read_line(static_cast<std::int64_t>(n)), c.lines[n]) << n;
+    for (std::size_t n = 0; n < c.lines.size(); ++n) EXPECT_EQ(read_line(LineNumber{static_cast<std::int64_t>(n)}), c.lines[n]) << n;
     // Reading backwards gives the same lines as reading forwards.
-    for (std::size_t n = c.lines.size(); n-- > 0;) EXPECT_EQ(read_line(static_cast<std::int64_t>(n)), c.lines[n]) << n;
+    for (std::size_t n = c.lines.size(); n-- > 0;) EXPECT_EQ(read_line(LineNumber{static_cast<std::int64_t>(n)}), c.lines[n]) << n;
   }
 }
 

@@ -56,11 +56,13 @@ TEST(LineTable, SplitGivesTheLinesOfAPlainCut) {
     for (std::string_view separator : {"\r\n", "\n", "\r"}) {
       SCOPED_TRACE(std::string(c.name) + " / separator of " + std::to_string(separator.size()) + " bytes");
       const auto content = std::make_shared<ByteBuffer>(c.content);
-      const std::optional<LineTable> table = LineTable::split(content, separator, never_stop);
-      ASSERT_TRUE(table.has_value());
+      const LineTable::Split split = LineTable::split(content, separator, never_stop);
+      ASSERT_EQ(split.outcome, ScanOutcome::complete);
       const std::vector<std::string_view> expected = reference_lines(c.content, separator);
-      ASSERT_EQ(table->size(), static_cast<std::int64_t>(expected.size()));
-      for (std::size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(table->line(k + 1), expected[k]) << k;
+      ASSERT_EQ(split.lines.size(), static_cast<std::int64_t>(expected.size()));
+      for (std::size_t k = 0; k < expected.size(); ++k) {
+        ASSERT_EQ(split.lines.line(LineNumber{static_cast<std::int64_t>(k) + 1}), expected[k]) << k;
+      }
     }
   }
 }
@@ -68,7 +70,7 @@ TEST(LineTable, SplitGivesTheLinesOfAPlainCut) {
 TEST(LineTable, SplitGivesUpOnceStopped) {
   const auto content = std::make_shared<ByteBuffer>(random_content(64 << 20, 3));
   const std::atomic<bool> stop{true};
-  EXPECT_FALSE(LineTable::split(content, "\n", stop).has_value());
+  EXPECT_EQ(LineTable::split(content, "\n", stop).outcome, ScanOutcome::stopped);
 }
 
 TEST(FullLoad, ReportGivesWholeSecondsAndWholeThousandsOfLinesASecond) {
@@ -92,9 +94,9 @@ TEST(FullLoad, ReportGivesWholeSecondsAndWholeThousandsOfLinesASecond) {
 TEST(LineTable, LinesOutliveTheDocumentsBuffer) {
   auto content = std::make_shared<ByteBuffer>("h\nrow");
   const std::atomic<bool> never_stop{false};
-  const std::optional<LineTable> table = LineTable::split(content, "\n", never_stop);
+  const LineTable table = LineTable::split(content, "\n", never_stop).lines;
   content.reset();
-  EXPECT_EQ(table->line(2), "row");
+  EXPECT_EQ(table.line(LineNumber{2}), "row");
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "base/byte_buffer.h"
+
+namespace tarnlow {
+
+// A growable array of plain values for the large tables of a big file (ten
+// million line offsets, say). It lives in a ByteBuffer, so large arrays sit on
+// huge pages and grow by remapping, and it says when memory runs out instead of
+// throwing: the background load must be able to report that, not end the program.
+template <typename T>
+class HugeArray {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  HugeArray() = default;
+  HugeArray(HugeArray&& other) noexcept : bytes_(std::move(other.bytes_)), size_(std::exchange(other.size_, 0)) {}
+  HugeArray& operator=(HugeArray&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](std::size_t index) const { return data()[index]; }
+  const T& back() const { return data()[size_ - 1]; }
+  const T* begin() const { return data(); }
+  const T* end() const { return data() + size_; }
+
+  [[nodiscard]] BufferStatus reserve(std::size_t count) {
+    return bytes_.reserve(static_cast<std::int64_t>(count * sizeof(T)));
+  }
+
+  [[nodiscard]] BufferStatus push_back(T value) {
+    if ((size_ + 1) * sizeof(T) > static_cast<std::size_t>(bytes_.capacity()) &&
+        reserve(2 * size_ + 1) != BufferStatus::ok) {
+      return BufferStatus::out_of_memory;
+    }
+    std::memcpy(bytes_.data() + size_ * sizeof(T), &value, sizeof(T));
+    ++size_;
+    return BufferStatus::ok;
+  }
+
+  [[nodiscard]] BufferStatus append(const HugeArray& other) {
+    if (reserve(size_ + other.size_) != BufferStatus::ok) return BufferStatus::out_of_memory;
+    if (!other.empty()) std::memcpy(bytes_.data() + size_ * sizeof(T), other.data(), other.size_ * sizeof(T));
+    size_ += other.size_;
+    return BufferStatus::ok;
+  }
+
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
+
+ private:
+  const T* data() const { return reinterpret_cast<const T*>(bytes_.data()); }
+
+  ByteBuffer bytes_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace tarnlow

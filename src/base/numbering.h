@@ -1,0 +1,47 @@
+#pragma once
+
+#include <algorithm>
+#include <compare>
+#include <cstdint>
+
+namespace tarnlow {
+
+// The numbers that count a document, kept apart by type so that an off-by-one
+// between them shows at compile time. Each converts to the others only here.
+
+// A line of the file, counted from 1; line 1 is the header.
+struct LineNumber {
+  std::int64_t value = 0;
+  friend auto operator<=>(LineNumber, LineNumber) = default;
+};
+
+// A data row, counted from 1: row 1 is the first line after the header. The "[ID]"
+// column shows it, and it keys the table's rows from a source.
+struct DataRow {
+  std::int64_t value = 0;
+  friend auto operator<=>(DataRow, DataRow) = default;
+};
+
+// A page of PAGE_ROWS data rows, counted from 1.
+struct PageNumber {
+  std::int64_t value = 0;
+  friend auto operator<=>(PageNumber, PageNumber) = default;
+};
+
+inline constexpr std::int64_t PAGE_ROWS = 20;
+inline constexpr LineNumber kHeaderLine{1};
+
+constexpr LineNumber line_of(DataRow row) { return {kHeaderLine.value + row.value}; }
+
+// The data rows of a document of `line_count` lines, header included.
+constexpr std::int64_t data_row_count(std::int64_t line_count) {
+  return std::max<std::int64_t>(line_count - kHeaderLine.value, 0);
+}
+
+constexpr DataRow first_row_of(PageNumber page) { return {(page.value - 1) * PAGE_ROWS + 1}; }
+constexpr DataRow last_row_of(PageNumber page) { return {page.value * PAGE_ROWS}; }
+
+// Pages that hold `rows` data rows; 0 for none.
+constexpr std::int64_t page_count(std::int64_t rows) { return rows / PAGE_ROWS + (rows % PAGE_ROWS != 0 ? 1 : 0); }
+
+}  // namespace tarnlow
