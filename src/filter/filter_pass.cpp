@@ -26,6 +26,9 @@ constexpr std::int64_t kLinesBetweenChecks = 64;
 // Below this many data rows a second thread costs more than it saves.
 constexpr std::int64_t kRowsWorthAHelper = 50'000;
 
+// Only the window thread may dispatch events and move the progress bar.
+enum class PassThread { window, helper };
+
 // The numbers of the matching rows of one chunk, in order.
 using FoundRows = std::vector<std::int64_t>;
 
@@ -61,14 +64,14 @@ class FilterPass {
   std::int64_t first_row(std::size_t chunk) const { return static_cast<std::int64_t>(chunk) * kChunkLines + 1; }
   std::int64_t last_row(std::size_t chunk) const { return std::min(first_row(chunk) + kChunkLines - 1, data_rows_); }
 
-  FoundRows produce(std::size_t chunk, RowMatcher& matcher, bool on_window_thread) {
+  FoundRows produce(std::size_t chunk, RowMatcher& matcher, PassThread thread) {
     FoundRows found;
     for (std::int64_t row = first_row(chunk); row <= last_row(chunk); ++row) {
       const std::string_view line = lines_.line(line_of(DataRow{row}));
       if (matcher.matches(line)) found.push_back(row);
       // A few dozen lines take a microsecond: checking every 64th costs less and
       // answers events just as soon.
-      if (on_window_thread && row % kLinesBetweenChecks == 0) {
+      if (thread == PassThread::window && row % kLinesBetweenChecks == 0) {
         document().filter_progress = static_cast<double>(row) / static_cast<double>(lines_.size());
         process_pending_events();
       }
@@ -89,7 +92,7 @@ class FilterPass {
         if (next_unclaimed_ >= chunks_.size()) return;
         chunk = next_unclaimed_++;
       }
-      FoundRows found = produce(chunk, matcher, false);
+      FoundRows found = produce(chunk, matcher, PassThread::helper);
       {
         std::lock_guard lock(mutex_);
         chunks_[chunk] = {true, std::move(found)};
@@ -106,7 +109,7 @@ class FilterPass {
       if (next_unclaimed_ < chunks_.size()) {
         const std::size_t claimed = next_unclaimed_++;
         lock.unlock();
-        FoundRows found = produce(claimed, own, true);
+        FoundRows found = produce(claimed, own, PassThread::window);
         lock.lock();
         chunks_[claimed] = {true, std::move(found)};
         continue;

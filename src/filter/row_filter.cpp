@@ -22,7 +22,7 @@ void return_to_idle() {
   set_timer_period(Control::时钟, 0);
   document().filter_active = 0;
   set_caption(Control::按钮_筛选, ansi_text("筛选"));
-  set_seven_buttons_enabled(true);
+  set_seven_buttons(ButtonState::enabled);
 }
 
 }  // namespace
@@ -46,7 +46,7 @@ void run_filter() {
   set_progress(ProgressField::maximum, 100);
   set_progress(ProgressField::minimum, 0);
   set_progress(ProgressField::position, 0);
-  set_seven_buttons_enabled(false);
+  set_seven_buttons(ButtonState::disabled);
   set_caption(Control::按钮_筛选, ansi_text("筛选中..."));
   set_status_text(0, ansi_text("正在搜索文档内容，请等待..."));
   const std::int64_t started = uptime_ms();

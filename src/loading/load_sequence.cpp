@@ -108,7 +108,7 @@ void abandon_load_out_of_memory() {
   set_caption(Control::标签_总页数, {});
   set_caption(Control::编辑框_页码, {});
   set_status_text(0, {});
-  set_seven_buttons_enabled(true);
+  set_seven_buttons(ButtonState::enabled);
   doc.is_idle = 1;
 }
 
@@ -164,10 +164,10 @@ LoadOutcome run_load_sequence() {
   }
   show_preview(preview);
 
-  set_seven_buttons_enabled(false);
+  set_seven_buttons(ButtonState::disabled);
   if (!analyse_line_endings(counts)) {
     show_message(ansi_text("内存不足，无法完成换行符的转换！"));
-    set_seven_buttons_enabled(true);
+    set_seven_buttons(ButtonState::enabled);
     return LoadOutcome::unreadable;
   }
   if (strip_utf8_bom(counts) == MarkStep::refused_utf16) {
@@ -193,7 +193,7 @@ LoadOutcome run_load_sequence() {
   // Busy before the page buttons come back, so that no page is ever read from the
   // previous file's lines while this one loads.
   doc.is_idle = 0;
-  set_page_buttons_enabled(true);
+  set_page_buttons(ButtonState::enabled);
   process_pending_events();
   show_status("正在全力加载数据！筛选及导出暂无法使用，请耐心等待加载完成...");
   if (doc.background_load.joinable()) doc.background_load.join();

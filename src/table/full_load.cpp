@@ -50,7 +50,7 @@ void full_load(OutOfMemoryHandler on_out_of_memory) {
     // The line count was made exact when the line ends were normalised.
     assert(doc.all_lines.size() == doc.line_count);
     set_status_text(0, full_load_report(doc.line_count, elapsed));
-    set_seven_buttons_enabled(true);
+    set_seven_buttons(ButtonState::enabled);
     doc.is_idle = 1;
   });
 }
