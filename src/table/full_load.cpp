@@ -40,7 +40,7 @@ void full_load() {
   // The window thread takes the lines over, so that all_lines is only ever touched
   // there; is_idle goes back to 1 only once they are in place.
   auto finished = std::make_shared<LineTable>(std::move(*lines));
-  toolkit().post_to_window_thread([finished, elapsed] {
+  post_to_window_thread([finished, elapsed] {
     DocumentState& doc = document();
     doc.all_lines = std::move(*finished);
     // The line count was made exact when the line ends were normalised.
