@@ -38,13 +38,13 @@ void full_load(OutOfMemoryHandler on_out_of_memory) {
     case ScanOutcome::complete: break;
     // The window is closing: the document is about to be released.
     case ScanOutcome::stopped: return;
-    case ScanOutcome::out_of_memory: toolkit().post_to_window_thread(on_out_of_memory); return;
+    case ScanOutcome::out_of_memory: post_to_window_thread(on_out_of_memory); return;
   }
   const std::int64_t elapsed = uptime_ms() - started;
   // The window thread takes the lines over, so that all_lines is only ever touched
   // there; is_idle goes back to 1 only once they are in place.
   auto finished = std::make_shared<LineTable>(std::move(split.lines));
-  toolkit().post_to_window_thread([finished, elapsed] {
+  post_to_window_thread([finished, elapsed] {
     DocumentState& doc = document();
     doc.all_lines = std::move(*finished);
     // The line count was made exact when the line ends were normalised.
