@@ -7,10 +7,7 @@
 #include <functional>
 
 #include "base/cp936_tables.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/sse2_kernels.h"
 
 // Rules shared by every function (see text_conversion.h):
 // - the input ends at its first NUL byte (or zero unit); nothing after it counts;
@@ -49,7 +46,7 @@ const Byte* bytes_of(std::string_view s) { return reinterpret_cast<const Byte*>(
 // The number of ASCII bytes at the start of p[0..16), 16 when all are. p must
 // have 16 readable bytes.
 inline unsigned ascii_prefix16(const Byte* p) {
-#if defined(__SSE2__)
+#if defined(TARNLOW_SSE2_KERNELS)
   const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
   return high ? static_cast<unsigned>(std::countr_zero(high)) : 16u;
 #else
