@@ -7,10 +7,7 @@
 #include <functional>
 
 #include "base/cp936_tables.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/sse2_kernels.h"
 
 // Rules shared by every function (see text_conversion.h):
 // - the input ends at its first NUL byte (or zero unit); nothing after it counts;
@@ -49,7 +46,7 @@ const Byte* bytes_of(std::string_view s) { return reinterpret_cast<const Byte*>(
 // The number of ASCII bytes at the start of p[0..16), 16 when all are. p must
 // have 16 readable bytes.
 inline unsigned ascii_prefix16(const Byte* p) {
-#if defined(__SSE2__)
+#if defined(TARNLOW_SSE2_KERNELS)
   const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
   return high ? static_cast<unsigned>(std::countr_zero(high)) : 16u;
 #else
@@ -68,8 +65,6 @@ inline unsigned ascii_prefix16(const Byte* p) {
   }
 #endif
 }
-
-// ---- UTF-8 -------------------------------------------------------------------
 
 inline bool is_continuation(Byte b) { return (b & 0xC0) == 0x80; }
 
@@ -156,8 +151,6 @@ inline char* put_utf8(char32_t cp, char* d) {
   return d + 4;
 }
 
-// ---- Code page 936 ----------------------------------------------------------
-
 // Reads one character at p (p < end, *p >= 0x80) and advances p past it.
 // Returns its unit (always in the BMP), or U+FFFD for a lead byte without a
 // valid trail byte, advancing one byte only.
@@ -185,8 +178,6 @@ inline char* put_ansi(char32_t cp, const std::uint16_t* encoder, char* d) {
   }
   return cp936::put_encoded(encoder[cp], d);
 }
-
-// ---- UTF-16 ------------------------------------------------------------------
 
 // Calls emit(code point) for each character of the units at(0) .. at(count - 1),
 // stopping at the first zero unit. A lone surrogate gives U+FFFD.
@@ -225,8 +216,6 @@ inline void utf16_units(char32_t cp, Put put) {
   }
 }
 
-// ---- Output buffers ------------------------------------------------------------
-
 // When the input lies in out's own buffer, growing out would invalidate it.
 bool aliases(std::string_view in, const std::string& out) {
   const std::less<const char*> before;
@@ -244,8 +233,6 @@ void append_with(std::string& out, std::size_t worst, Kernel kernel) {
   char* const stop = kernel(start);
   out.resize(old + static_cast<std::size_t>(stop - start));
 }
-
-// ---- Fused kernels ---------------------------------------------------------------
 
 // UTF-8 -> code page 936. Writes at most (end - p) + 1 bytes, and never beyond
 // d + (end - p) + 1 (each input byte gives at most one output byte; the +1 is the
@@ -305,8 +292,6 @@ void append_utf8_as_ansi_checked(std::string_view utf8, std::string& out) {
   const Byte* const p = bytes_of(utf8);
   append_with(out, utf8.size() + 16, [&](char* d) { return utf8_to_ansi_kernel(p, p + utf8.size(), d); });
 }
-
-// ---- Through UTF-16 ------------------------------------------------------------
 
 // Calls emit(unit) for each UTF-16 unit of the bytes (already cut at NUL).
 template <typename Emit>

@@ -47,7 +47,7 @@ class HeadlessToolkit final : public WindowToolkit {
   explicit HeadlessToolkit(std::filesystem::path program_folder, Clock clock = {});
   ~HeadlessToolkit() override;
 
-  // --- WindowToolkit ---
+  // The window operations, on the in-memory controls.
   void create_main_window() override;
   void run_message_loop() override;
   void set_caption(Control control, std::string_view text) override;
@@ -81,7 +81,7 @@ class HeadlessToolkit final : public WindowToolkit {
   WindowMessageInterceptor* set_message_interceptor(WindowHandle window,
                                                     WindowMessageInterceptor* interceptor) override;
 
-  // --- What the user does ---
+  // What the user does.
   // The body run_message_loop runs: the user's session. The window closes when it returns.
   void set_user_session(std::function<void()> session);
   // A click on a disabled or hidden control does nothing, as on screen.
@@ -97,7 +97,7 @@ class HeadlessToolkit final : public WindowToolkit {
   void close_main_window();
   bool main_window_closed() const { return closed_; }
 
-  // --- What a test or script arranges ---
+  // What a test or script arranges.
   void queue_dialog_answer(std::optional<std::string> path);
   void queue_message_answer(MessageResult answer);
   void fix_local_date_time(LocalDateTime moment);
@@ -106,7 +106,7 @@ class HeadlessToolkit final : public WindowToolkit {
   // Dispatches events until no thread started here is running; false on time-out.
   bool wait_for_threads(std::chrono::milliseconds timeout);
 
-  // --- What the window shows ---
+  // What the window shows.
   const ControlState& control(Control control) const { return controls_[index_of(control)]; }
   const ComboState& combo(Control combo) const;
   int current_tab() const { return current_tab_; }
