@@ -20,7 +20,7 @@ int start_program(WindowToolkit& window_toolkit) {
   create_document_state();
   window_toolkit.create_main_window();
   window_toolkit.run_message_loop();
-  stop_background_load();
+  join_background_load();
   release_document_state();
   install_toolkit(nullptr);
   return 0;
@@ -36,15 +36,12 @@ void on_main_window_created() {
 
 void on_main_window_closing() {
   the_drop_receiver.unregister_window();
-  stop_background_load();
+  join_background_load();
 }
 
-void stop_background_load() {
+void join_background_load() {
   DocumentState& doc = document();
-  if (!doc.background_load.joinable()) return;
-  doc.stop_background_load = true;
-  doc.background_load.join();
-  doc.stop_background_load = false;
+  if (doc.background_load.joinable()) doc.background_load.join();
 }
 
 }  // namespace tarnlow

@@ -16,7 +16,7 @@ void on_main_window_closing();
 // The receiver that makes the main window accept dropped files.
 const FileDropReceiver& drop_receiver();
 
-// Asks a running background load to stop and waits for it.
-void stop_background_load();
+// Waits for the background load's thread, which never runs long.
+void join_background_load();
 
 }  // namespace tarnlow

@@ -4,6 +4,8 @@
 
 #include <bit>
 
+#include "base/text_conversion.h"
+
 namespace tarnlow {
 
 std::size_t find_quote_or_comma(std::string_view text, std::size_t from) {
@@ -41,12 +43,33 @@ std::size_t count_quote_characters(std::string_view text, CharacterRule rule) {
   return quotes;
 }
 
-void split_fields(std::string_view line, FieldList& fields) {
+CharacterRule character_rule_of(EncodingCode encoding) {
+  return encoding == EncodingCode::utf8 ? CharacterRule::utf8 : CharacterRule::code_page_936;
+}
+
+void append_display_text(std::string_view bytes, EncodingCode encoding, std::string& text) {
+  if (encoding == EncodingCode::utf8) {
+    append_utf8_repaired(bytes, text);
+  } else {
+    append_ansi_as_utf8(bytes, text);
+  }
+}
+
+void split_fields(std::string_view line, EncodingCode encoding, FieldForm form, FieldList& fields) {
   fields.clear();
+  line = text_before_nul(line);
+  const auto add_run = [&](std::string_view run) {
+    if (form == FieldForm::file_bytes) {
+      fields.append_to_last(run);
+    } else {
+      fields.extend_last([&](std::string& bytes) { append_display_text(run, encoding, bytes); });
+    }
+  };
   // find() rather than memchr(): an empty view may have no address at all.
   if (line.find('"') == std::string_view::npos) {
-    for_each_unquoted_field(line, [&fields](std::string_view field) {
-      fields.append(field);
+    for_each_unquoted_field(line, [&](std::string_view field) {
+      fields.start_field();
+      add_run(field);
       return true;
     });
     return;
@@ -54,7 +77,8 @@ void split_fields(std::string_view line, FieldList& fields) {
 
   struct FieldListSink {
     FieldList& fields;
-    void append(std::string_view bytes) { fields.append_to_last(bytes); }
+    const decltype(add_run)& append_run;
+    void append(std::string_view bytes) { append_run(bytes); }
     bool next_field() {
       fields.start_field();
       return true;
@@ -63,9 +87,9 @@ void split_fields(std::string_view line, FieldList& fields) {
       fields.clear();
       fields.start_field();
     }
-  } sink{fields};
+  } sink{fields, add_run};
   fields.start_field();
-  walk_quoted_fields(line, sink);
+  walk_quoted_fields(line, sink, character_rule_of(encoding));
 }
 
 }  // namespace tarnlow

@@ -36,23 +36,23 @@ bool write_table(ReplacingFileWriter& file, bool utf8) {
 
 void restore_caption() {
   process_pending_events();
-  set_caption(Control::按钮_导出, ansi_text("导出筛选结果"));
+  set_caption(Control::按钮_导出, "导出筛选结果");
   process_pending_events();
 }
 
 }  // namespace
 
 void handle_export_click() {
-  set_caption(Control::按钮_导出, ansi_text("正在导出..."));
+  set_caption(Control::按钮_导出, "正在导出...");
   const std::filesystem::path folder = program_folder();
   ReplacingFileWriter file(folder);
   const bool written = write_table(file, document().shown_encoding == EncodingCode::utf8) &&
                        file.commit(folder / native_path(export_file_name(local_date_time())));
   if (written) {
     restore_caption();
-    show_message(ansi_text("导出成功！请查看本程序所在文件夹下的<XXXexport.csv>"));
+    show_message("导出成功！请查看本程序所在文件夹下的<XXXexport.csv>");
   } else {
-    show_message(ansi_text("导出文件写出失败！"));
+    show_message("导出文件写出失败！");
     restore_caption();
   }
 }

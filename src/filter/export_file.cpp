@@ -10,20 +10,19 @@
 #include <utility>
 
 #include "base/number_text.h"
-#include "base/text_conversion.h"
 
 namespace tarnlow {
 
 std::string export_file_name(const LocalDateTime& moment) {
-  std::string name = decimal_text(moment.year) + ansi_text("年") + decimal_text(moment.month) + ansi_text("月") +
-                     decimal_text(moment.day) + ansi_text("日");
+  std::string name = decimal_text(moment.year) + "年" + decimal_text(moment.month) + "月" +
+                     decimal_text(moment.day) + "日";
   if (moment.second != 0) {
-    name += decimal_text(moment.hour) + ansi_text("时") + decimal_text(moment.minute) + ansi_text("分") +
-            decimal_text(moment.second) + ansi_text("秒");
+    name += decimal_text(moment.hour) + "时" + decimal_text(moment.minute) + "分" +
+            decimal_text(moment.second) + "秒";
   } else if (moment.minute != 0) {
-    name += decimal_text(moment.hour) + ansi_text("时") + decimal_text(moment.minute) + ansi_text("分");
+    name += decimal_text(moment.hour) + "时" + decimal_text(moment.minute) + "分";
   } else if (moment.hour != 0) {
-    name += decimal_text(moment.hour) + ansi_text("时");
+    name += decimal_text(moment.hour) + "时";
   }
   return name + " export.csv";
 }

@@ -204,6 +204,7 @@ BufferStatus widen_line_ends_to_crlf(ByteBuffer& content, std::int64_t lone_line
 
 void LineEndCounter::feed(std::string_view slice) {
   if (slice.empty()) return;
+  fed_ = true;
   const bool cr_before_slice = pending_cr_;
   std::size_t offset = 0;
 #if defined(__SSE2__)
@@ -226,6 +227,16 @@ void LineEndCounter::feed(std::string_view slice) {
   }
   const bool cr_before_last = slice.size() >= 2 ? slice[slice.size() - 2] == kCr : cr_before_slice;
   ends_with_crlf_ = slice.back() == kLf && cr_before_last;
+}
+
+void LineEndCounter::then(const LineEndCounter& later) {
+  if (!later.fed_) return;
+  fed_ = true;
+  lf_bytes_ += later.lf_bytes_;
+  cr_bytes_ += later.cr_bytes_;
+  crlf_pairs_ += later.crlf_pairs_;
+  pending_cr_ = later.pending_cr_;
+  ends_with_crlf_ = later.ends_with_crlf_;
 }
 
 LineEndCounts LineEndCounter::finish() const {

@@ -31,6 +31,9 @@ class LineEndCounter {
   void feed(std::string_view slice);
   // The counts once every slice has been fed.
   LineEndCounts finish() const;
+  // Takes in the counts of the content that follows this one's, which must not
+  // begin with an LF right after a CR of this one.
+  void then(const LineEndCounter& later);
   std::int64_t lf_bytes() const { return lf_bytes_; }
   // The number of LF bytes fed, plus one unless they end with CR LF: the raw count
   // that the majority ratios divide by (an empty content counts 1).
@@ -45,6 +48,7 @@ class LineEndCounter {
   // The last byte fed was a CR, so an LF first in the next slice completes a pair.
   bool pending_cr_ = false;
   bool ends_with_crlf_ = false;
+  bool fed_ = false;
 };
 
 // The majority rule: a kind wins when its count divided by the raw line count

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "base/document_state.h"
 #include "base/number_text.h"
-#include "table/line_reader.h"
+#include "table/document_rows.h"
 #include "table/table_claim.h"
-#include "table/table_rows.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -27,7 +27,8 @@ LineSource current_source() {
 // document all_lines holds, which a preview-only load leaves in place.
 std::int64_t data_rows(LineSource source) {
   const DocumentState& doc = document();
-  return data_row_count(source == LineSource::all_lines ? doc.all_lines.size() : doc.line_count.load());
+  if (source == LineSource::content_being_loaded) return data_row_count(doc.line_count.load());
+  return doc.all_lines ? data_row_count(doc.all_lines->count()) : 0;
 }
 
 std::string page_box_text() { return get_text(Control::编辑框_页码); }
@@ -47,16 +48,15 @@ bool shows_last_page() { return page_box_text() == decimal_text(document().total
 // Appends data rows first..last, clipped to the rows that exist. Stops when an
 // operation run during its event dispatch has replaced the table meanwhile.
 void show_rows(LineSource source, DataRow first, DataRow last, std::uint64_t claim) {
+  const DocumentState& doc = document();
+  const auto rows = std::make_shared<DocumentRows>(
+      source == LineSource::all_lines ? doc.all_lines : doc.loading_lines, doc.shown_encoding);
   first = std::max(first, DataRow{1});
   last = std::min(last, DataRow{data_rows(source)});
   for (DataRow row = first; row <= last; ++row.value) {
-    if (source == LineSource::all_lines) {
-      stored_display_line(line_of(row));
-    } else {
-      read_display_line(line_of(row));
-    }
     if (!dispatch_and_keep_table(claim)) return;
-    append_table_row(row);
+    const std::int64_t key = row.value;
+    list_add_rows_from(rows, std::span(&key, 1));
   }
 }
 

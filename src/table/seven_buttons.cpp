@@ -5,8 +5,7 @@
 namespace tarnlow {
 
 void set_seven_buttons(ButtonState state) {
-  for (Control button : {Control::按钮_筛选, Control::按钮_前页, Control::按钮_首页, Control::按钮_后页,
-                         Control::按钮_尾页, Control::按钮_导出, Control::按钮_转至页}) {
+  for (Control button : kSevenButtons) {
     set_enabled(button, state == ButtonState::enabled);
   }
 }

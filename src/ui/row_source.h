@@ -13,10 +13,12 @@ namespace tarnlow {
 class RowSource {
  public:
   virtual ~RowSource() = default;
-  // The cells of the row with this key; they stay valid until the next call.
+  // The cells of the row with this key, as the table shows them (UTF-8); they stay
+  // valid until the next call.
   virtual std::span<const std::string_view> cells(std::int64_t key) = 0;
-  // The row with this key is read next: a source may start fetching its text.
-  virtual void prefetch(std::int64_t /*key*/) {}
+  // The same cells as the bytes the document holds for them, in its own encoding:
+  // what an export writes.
+  virtual std::span<const std::string_view> file_cells(std::int64_t key) = 0;
 };
 
 }  // namespace tarnlow

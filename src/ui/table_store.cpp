@@ -93,19 +93,13 @@ void TableStore::add_rows_from(const std::shared_ptr<RowSource>& source, std::sp
   }
 }
 
-std::span<const std::string_view> TableStore::source_cells(std::int64_t row) const {
+std::span<const std::string_view> TableStore::source_cells(std::int64_t row, CellForm form) const {
   const auto after = std::upper_bound(sourced_runs_.begin(), sourced_runs_.end(), row,
                                       [](std::int64_t r, const SourcedRun& run) { return r < run.first_row; });
   const SourcedRun& run = *std::prev(after);
-  const auto key_of = [this](std::int64_t r) {
-    return static_cast<std::int64_t>(row_locations_[static_cast<std::size_t>(r)] & ~kKeyMark);
-  };
-  // Rows are mostly read in order (the export, a view scrolling down).
-  if (row + 1 < row_count() && holds_key(row_locations_[static_cast<std::size_t>(row + 1)])) {
-    const SourcedRun& next_run = after != sourced_runs_.end() && after->first_row == row + 1 ? *after : run;
-    next_run.source->prefetch(key_of(row + 1));
-  }
-  const std::span<const std::string_view> cells = run.source->cells(key_of(row));
+  const auto key = static_cast<std::int64_t>(row_locations_[static_cast<std::size_t>(row)] & ~kKeyMark);
+  const std::span<const std::string_view> cells =
+      form == CellForm::shown ? run.source->cells(key) : run.source->file_cells(key);
   return cells.first(std::min(cells.size(), run.kept_cells));
 }
 
@@ -129,7 +123,7 @@ void TableStore::set_cell(std::int64_t row, int column, std::string_view text) {
 std::string_view TableStore::cell(std::int64_t row, int column) const {
   if (row < 0 || row >= row_count() || column < 0) return {};
   if (holds_key(row_locations_[static_cast<std::size_t>(row)])) {
-    const std::span<const std::string_view> cells = source_cells(row);
+    const std::span<const std::string_view> cells = source_cells(row, CellForm::shown);
     return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
                                                            : std::string_view();
   }
@@ -146,12 +140,12 @@ std::string_view TableStore::cell(std::int64_t row, int column) const {
   return {cursor + skipped, length};
 }
 
-void TableStore::row_cells(std::int64_t row, std::vector<std::string_view>& cells) const {
+void TableStore::row_cells(std::int64_t row, std::vector<std::string_view>& cells, CellForm form) const {
   cells.clear();
   if (row >= 0 && row < row_count()) {
     const RowArena::Location location = row_locations_[static_cast<std::size_t>(row)];
     if (holds_key(location)) {
-      const std::span<const std::string_view> from_source = source_cells(row);
+      const std::span<const std::string_view> from_source = source_cells(row, form);
       cells.assign(from_source.begin(), from_source.end());
     } else {
       const char* cursor = arena_.at(location);

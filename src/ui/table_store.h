@@ -44,8 +44,11 @@ class TableStore {
   // until the next row is read.
   std::string_view cell(std::int64_t row, int column) const;
   // All cells of a row, one per column, into `cells` (reused, so that reading row
-  // after row allocates nothing); valid as cell()'s text is.
-  void row_cells(std::int64_t row, std::vector<std::string_view>& cells) const;
+  // after row allocates nothing); valid as cell()'s text is. A row from a source
+  // gives its cells as shown or as the bytes its document holds; a row added with
+  // its cells gives them either way.
+  enum class CellForm { shown, file_bytes };
+  void row_cells(std::int64_t row, std::vector<std::string_view>& cells, CellForm form = CellForm::shown) const;
 
  private:
   struct Column {
@@ -62,7 +65,7 @@ class TableStore {
   };
   static constexpr RowArena::Location kKeyMark = RowArena::Location{1} << 63;
   static bool holds_key(RowArena::Location location) { return (location & kKeyMark) != 0; }
-  std::span<const std::string_view> source_cells(std::int64_t row) const;
+  std::span<const std::string_view> source_cells(std::int64_t row, CellForm form) const;
 
   RowArena::Location encode_row(std::span<const std::string_view> cells);
   // One past the last byte of the row block stored at `location`.

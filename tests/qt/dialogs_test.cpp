@@ -114,7 +114,7 @@ TEST_F(OpenFileDialog, GivesNothingWhenCancelled) { EXPECT_EQ(choose("d:\\", can
 TEST_F(OpenFileDialog, StartsInTheGivenFolderOrElseAtHome) {
   choose("d:\\", cancel_dialog());
   EXPECT_EQ(started_in, QDir::home().absolutePath());
-  choose(to_ansi(folder.path()), cancel_dialog());
+  choose(to_utf8(folder.path()), cancel_dialog());
   EXPECT_EQ(started_in, QDir(folder.path()).absolutePath());
 }
 

@@ -152,7 +152,7 @@ TEST_F(MainWindowForm, BottomBandHasTheProgressBarAndTwoStatusParts) {
   EXPECT_EQ(program.window().status_part(0)->width(), 435);
   EXPECT_EQ(program.window().status_part(1)->width(), 178);
   EXPECT_TRUE(program.window().status_part(0)->text().isEmpty());
-  EXPECT_EQ(program.window().status_part(1)->text(), form_text(kCreditLine));
+  EXPECT_EQ(program.window().status_part(1)->text(), to_qstring(kCreditLine));
   EXPECT_TRUE(program.window().status_part(1)->font().bold());
 }
 

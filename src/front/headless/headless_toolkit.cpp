@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/text_conversion.h"
 #include "app/event_wiring.h"
 #include "ui/form.h"
 
@@ -34,13 +33,13 @@ HeadlessToolkit::~HeadlessToolkit() = default;
 void HeadlessToolkit::create_main_window() {
   for (const ControlSpec& spec : form_controls()) {
     ControlState& state = controls_[index_of(spec.id)];
-    state.text = ansi_text(spec.text);
+    state.text = spec.text;
     state.enabled = spec.enabled;
     state.visible = spec.visible;
   }
-  for (std::string_view item : kOperatorItems) operator_combo_.items.push_back(ansi_text(item));
+  for (std::string_view item : kOperatorItems) operator_combo_.items.emplace_back(item);
   operator_combo_.selected = 0;
-  status_[1] = ansi_text(kCreditLine);
+  status_[1] = kCreditLine;
   set_timer_period(Control::时钟_版权, kCreditTimerPeriodMs);
   deliver_event(Control::主窗口, Event::created);
 }

@@ -9,7 +9,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/program.h"
-#include "base/text_conversion.h"
 #include "ui/form.h"
 #include "front/headless/headless_toolkit.h"
 #include "front/headless/state_dump.h"
@@ -88,7 +87,7 @@ class ScriptSession {
       if (!expect(arguments <= 1 && (arguments == 0 || action[1].is_string()), "expects at most one path")) {
         return Step::next;
       }
-      window_.queue_dialog_answer(arguments == 0 ? std::nullopt : std::optional(utf8_to_ansi(text_at(1))));
+      window_.queue_dialog_answer(arguments == 0 ? std::nullopt : std::optional(text_at(1)));
     } else if (name == "answer") {
       if (!expect(arguments == 1 && action[1].is_string() && (text_at(1) == "ok" || text_at(1) == "cancel"),
                   "expects \"ok\" or \"cancel\"")) {
@@ -108,7 +107,7 @@ class ScriptSession {
     } else if (name == "type") {
       const auto control = control_at(1, {ControlKind::edit_box});
       if (control && expect(arguments == 2 && action[2].is_string(), "expects an edit box and a text")) {
-        window_.type(*control, utf8_to_ansi(text_at(2)));
+        window_.type(*control, text_at(2));
       }
     } else if (name == "select") {
       const auto control = control_at(1, {ControlKind::combo_box});
@@ -125,7 +124,7 @@ class ScriptSession {
       std::vector<std::string> paths;
       for (std::size_t i = 1; i <= arguments; ++i) {
         if (!expect(action[i].is_string(), "expects paths")) return Step::next;
-        paths.push_back(utf8_to_ansi(text_at(i)));
+        paths.push_back(text_at(i));
       }
       if (expect(!paths.empty(), "expects at least one path")) window_.drop(std::move(paths));
     } else if (name == "tick") {

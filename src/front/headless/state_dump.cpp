@@ -13,7 +13,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string utf8(std::string_view ansi) { return ansi_to_utf8(ansi); }
+// Every text of the window is UTF-8; a path is the system's bytes and shows as text.
+std::string utf8(std::string_view text) { return utf8_repaired(text); }
 
 bool has_text(ControlKind kind) {
   switch (kind) {

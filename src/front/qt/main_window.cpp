@@ -74,7 +74,7 @@ QTabWidget* new_tab_control(QWidget* parent) {
   auto* style = new CompactTabStyle;
   style->setParent(tabs);
   tabs->tabBar()->setStyle(style);
-  for (std::string_view title : kTabPageTitles) tabs->addTab(new QWidget, form_text(title));
+  for (std::string_view title : kTabPageTitles) tabs->addTab(new QWidget, to_qstring(title));
   return tabs;
 }
 
@@ -82,8 +82,8 @@ QTabWidget* new_tab_control(QWidget* parent) {
 
 MainWindow::MainWindow() : table_model_(new TableModel(this)) {
   const ControlSpec& window = spec_of(Control::主窗口);
-  setObjectName(form_text(window.name));
-  setWindowTitle(form_text(window.text));
+  setObjectName(to_qstring(window.name));
+  setWindowTitle(to_qstring(window.text));
   // The controls have fixed places: nothing would follow a resize.
   setFixedSize(window.place.width, window.place.height);
   move(kWindowOuterPlace.left, kWindowOuterPlace.top);
@@ -94,7 +94,7 @@ MainWindow::MainWindow() : table_model_(new TableModel(this)) {
     QWidget* widget = create_control(spec);
     controls_[index_of(spec.id)] = widget;
     if (widget == nullptr) continue;
-    widget->setObjectName(form_text(spec.name));
+    widget->setObjectName(to_qstring(spec.name));
     if (spec.font) widget->setFont(font_for(*spec.font));
     widget->setEnabled(spec.enabled);
     if (spec.parent == Control::选择夹) {
@@ -110,7 +110,7 @@ MainWindow::MainWindow() : table_model_(new TableModel(this)) {
 
 QWidget* MainWindow::create_control(const ControlSpec& spec) {
   QWidget* parent = control(spec.parent);
-  const QString text = form_text(spec.text);
+  const QString text = to_qstring(spec.text);
   QWidget* widget = nullptr;
   switch (spec.kind) {
     case K::toolbar: return create_toolbar(spec, parent);
@@ -149,7 +149,7 @@ QWidget* MainWindow::create_toolbar(const ControlSpec& spec, QWidget* parent) {
   toolbar->setFloatable(false);
   toolbar->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
   toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  toolbar->addAction(open_file_icon(*style()), form_text(kToolbarButtonText));
+  toolbar->addAction(open_file_icon(*style()), to_qstring(kToolbarButtonText));
   // Without the style's margins the button and its label fit above the tab control.
   toolbar->layout()->setContentsMargins(0, 0, 0, 0);
   QRect place = rect_of(spec.place);
@@ -166,10 +166,10 @@ QWidget* MainWindow::create_edit_box(const ControlSpec& spec, QWidget* parent) {
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setPlainText(form_text(spec.text));
+    box->setPlainText(to_qstring(spec.text));
     edit = box;
   } else {
-    auto* line = new QLineEdit(form_text(spec.text), parent);
+    auto* line = new QLineEdit(to_qstring(spec.text), parent);
     line->setAlignment(alignment_of(spec.alignment));
     edit = line;
   }

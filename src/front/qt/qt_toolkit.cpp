@@ -29,7 +29,7 @@ bool is_button(ControlKind kind) {
 
 QTimer* new_timer(Control control, QObject* parent) {
   auto* timer = new QTimer(parent);
-  timer->setObjectName(form_text(spec_of(control).name));
+  timer->setObjectName(to_qstring(spec_of(control).name));
   QObject::connect(timer, &QTimer::timeout, parent, [control] { deliver_event(control, Event::periodic); });
   return timer;
 }
@@ -48,9 +48,9 @@ void QtToolkit::create_main_window() {
   connect_events();
 
   auto* operators = window_->control_as<QComboBox>(Control::组合框_运算符);
-  for (std::string_view item : kOperatorItems) operators->addItem(form_text(item));
+  for (std::string_view item : kOperatorItems) operators->addItem(to_qstring(item));
   operators->setCurrentIndex(0);
-  window_->status_part(1)->setText(form_text(kCreditLine));
+  window_->status_part(1)->setText(to_qstring(kCreditLine));
   set_timer_period(Control::时钟_版权, kCreditTimerPeriodMs);
 
   window_->show();
@@ -128,12 +128,12 @@ void QtToolkit::set_caption(Control control, std::string_view text) {
 
 std::string QtToolkit::get_text(Control control) {
   QWidget* widget = window_->control(control);
-  if (control == Control::主窗口) return to_ansi(widget->windowTitle());
-  if (auto* label = qobject_cast<QLabel*>(widget)) return to_ansi(label->text());
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return to_ansi(button->text());
-  if (auto* line = qobject_cast<QLineEdit*>(widget)) return to_ansi(line->text());
-  if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return to_ansi(box->toPlainText());
-  if (auto* group = qobject_cast<QGroupBox*>(widget)) return to_ansi(group->title());
+  if (control == Control::主窗口) return to_utf8(widget->windowTitle());
+  if (auto* label = qobject_cast<QLabel*>(widget)) return to_utf8(label->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return to_utf8(button->text());
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return to_utf8(line->text());
+  if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return to_utf8(box->toPlainText());
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) return to_utf8(group->title());
   return {};
 }
 
@@ -231,7 +231,7 @@ void QtToolkit::combo_select(Control combo, int index) {
 
 std::string QtToolkit::combo_item_text(Control combo, int index) {
   auto* box = window_->control_as<QComboBox>(combo);
-  return index >= 0 && index < box->count() ? to_ansi(box->itemText(index)) : std::string();
+  return index >= 0 && index < box->count() ? to_utf8(box->itemText(index)) : std::string();
 }
 
 MessageResult QtToolkit::show_message(std::string_view text, MessageButtons buttons) {
@@ -239,7 +239,7 @@ MessageResult QtToolkit::show_message(std::string_view text, MessageButtons butt
 }
 
 std::string QtToolkit::choose_open_file(std::string_view filter, std::string_view initial_folder) {
-  return to_ansi(ask_open_file(window_.get(), to_qstring(filter), to_qstring(initial_folder)));
+  return to_system_path(ask_open_file(window_.get(), to_qstring(filter), to_qstring(initial_folder)));
 }
 
 void QtToolkit::add_tooltip(Control control, std::string_view text, TooltipShape shape,

@@ -1,0 +1,42 @@
+#include "table/document_rows.h"
+
+#include <utility>
+
+#include "base/number_text.h"
+#include "table/document_failure.h"
+
+namespace tarnlow {
+
+DocumentRows::DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding)
+    : reader_(std::move(lines)), encoding_(encoding) {}
+
+std::span<const std::string_view> DocumentRows::cells(std::int64_t row_number) {
+  return cut(row_number, FieldForm::display_text);
+}
+
+std::span<const std::string_view> DocumentRows::file_cells(std::int64_t row_number) {
+  return cut(row_number, FieldForm::file_bytes);
+}
+
+std::span<const std::string_view> DocumentRows::cut(std::int64_t row_number, FieldForm form) {
+  if (row_number == cut_row_ && form == cut_form_) return fields_.views();
+  const FileReadStatus before = reader_.status();
+  const std::string_view line = reader_.line(line_of(DataRow{row_number}));
+  if (reader_.status() != before) abandon_document(&reader_.lines(), reader_.status());
+  split_fields(line, encoding_, form, fields_);
+  fields_.prepend(decimal_text(row_number));
+  cut_row_ = row_number;
+  cut_form_ = form;
+  return fields_.views();
+}
+
+FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding,
+                        FileReadStatus& status) {
+  LineReader reader(lines);
+  FieldList fields;
+  split_fields(reader.line(kHeaderLine), encoding, FieldForm::display_text, fields);
+  status = reader.status();
+  return fields;
+}
+
+}  // namespace tarnlow

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "base/document_file.h"
+#include "base/encoding_code.h"
+#include "base/field_list.h"
+#include "base/field_splitter.h"
+#include "base/numbering.h"
+#include "ui/row_source.h"
+
+namespace tarnlow {
+
+// Data rows of a document as the table shows them, cut from its lines only when a
+// row is read: the row's number, then the fields of its line. The key of a row
+// is its number (DataRow). A read that fails gives empty cells and abandons the
+// document (see abandon_document).
+class DocumentRows final : public RowSource {
+ public:
+  DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding);
+
+  std::span<const std::string_view> cells(std::int64_t row_number) override;
+  std::span<const std::string_view> file_cells(std::int64_t row_number) override;
+
+ private:
+  std::span<const std::string_view> cut(std::int64_t row_number, FieldForm form);
+
+  LineReader reader_;
+  const EncodingCode encoding_;
+  FieldList fields_;
+  // The row and form fields_ holds: a view asks for a row's cells one at a time.
+  std::int64_t cut_row_ = -1;
+  FieldForm cut_form_ = FieldForm::display_text;
+};
+
+// The fields of the header line as display text.
+FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding,
+                        FileReadStatus& status);
+
+}  // namespace tarnlow
