@@ -1,9 +1,8 @@
 #include "base/field_splitter.h"
 
-#include <emmintrin.h>
-
 #include <bit>
 
+#include "base/sse2_kernels.h"
 #include "base/text_conversion.h"
 
 namespace tarnlow {
@@ -11,15 +10,18 @@ namespace tarnlow {
 std::size_t find_quote_or_comma(std::string_view text, std::size_t from) {
   const char* const data = text.data();
   const std::size_t length = text.size();
+  std::size_t i = from;
+#if defined(TARNLOW_SSE2_KERNELS)
   const __m128i quote = _mm_set1_epi8('"');
   const __m128i comma = _mm_set1_epi8(',');
-  std::size_t i = from;
   for (; i + 16 <= length; i += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
     const auto hits = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, comma))));
     if (hits != 0) return i + static_cast<std::size_t>(std::countr_zero(hits));
   }
+#endif
+  // The plain path, and the SSE2 path's last bytes short of a block.
   for (; i < length; ++i) {
     if (data[i] == '"' || data[i] == ',') return i;
   }

@@ -8,9 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && !defined(TARNLOW_PLAIN_KERNELS)
-#include <emmintrin.h>
-#endif
+#include "base/sse2_kernels.h"
 
 namespace tarnlow::utf8 {
 
@@ -75,7 +73,7 @@ inline bool is_code_point(char32_t result) { return result < kCutByEnd; }
 // The number of ASCII bytes at the start of p[0..16), 16 when all are. p must
 // have 16 readable bytes.
 inline unsigned ascii_prefix16(const Byte* p) {
-#if defined(__SSE2__) && !defined(TARNLOW_PLAIN_KERNELS)
+#if defined(TARNLOW_SSE2_KERNELS)
   const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
   return high ? static_cast<unsigned>(std::countr_zero(high)) : 16u;
 #else

@@ -4,9 +4,7 @@
 #include <cassert>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "base/sse2_kernels.h"
 
 namespace tarnlow {
 namespace {
@@ -24,7 +22,7 @@ struct BlockTally {
   std::int64_t crlf_pairs = 0;
 };
 
-#if defined(__SSE2__)
+#if defined(TARNLOW_SSE2_KERNELS)
 std::int64_t sum_of_bytes(__m128i counters) {
   const __m128i sums = _mm_sad_epu8(counters, _mm_setzero_si128());
   return _mm_extract_epi16(sums, 0) + _mm_extract_epi16(sums, 4);
@@ -207,7 +205,7 @@ void LineEndCounter::feed(std::string_view slice) {
   fed_ = true;
   const bool cr_before_slice = pending_cr_;
   std::size_t offset = 0;
-#if defined(__SSE2__)
+#if defined(TARNLOW_SSE2_KERNELS)
   const BlockTally tally = tally_blocks(slice.data(), slice.size(), pending_cr_);
   lf_bytes_ += tally.lf_bytes;
   cr_bytes_ += tally.cr_bytes;

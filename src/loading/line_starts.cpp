@@ -2,9 +2,7 @@
 
 #include <bit>
 
-#if defined(__SSE2__) && !defined(TARNLOW_PLAIN_KERNELS)
-#include <emmintrin.h>
-#endif
+#include "base/sse2_kernels.h"
 
 namespace tarnlow {
 
@@ -37,7 +35,7 @@ BufferStatus LineStartCollector::feed(std::string_view slice) {
     }
   };
   std::size_t position = 0;
-#if defined(__SSE2__) && !defined(TARNLOW_PLAIN_KERNELS)
+#if defined(TARNLOW_SSE2_KERNELS)
   const __m128i cr = _mm_set1_epi8('\r');
   const __m128i lf = _mm_set1_epi8('\n');
   for (; position + 16 <= size; position += 16) {

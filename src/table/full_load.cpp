@@ -26,11 +26,12 @@ std::string full_load_report(std::int64_t line_count, std::int64_t elapsed_ms) {
 }
 
 void full_load() {
-  // The load sequence marked the document busy before it started this thread. The read of the file already found every line, so the lines are the document
-  // as they are. The window thread takes them over, so that all_lines is only ever
+  // The load sequence marked the document busy before it started this thread. The
+  // read of the file already found every line, so the lines are the document as
+  // they are. The window thread takes them over, so that all_lines is only ever
   // touched there; is_idle goes back to 1 only once they are in place.
   const std::shared_ptr<const DocumentLines> lines = document().loading_lines;
-  toolkit().post_to_window_thread([lines] {
+  post_to_window_thread([lines] {
     DocumentState& doc = document();
     // A document abandoned meanwhile (its file could not be read) is not taken over.
     if (doc.loading_lines != lines) return;

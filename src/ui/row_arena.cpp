@@ -1,7 +1,6 @@
 #include "ui/row_arena.h"
 
 #include <algorithm>
-#include <cassert>
 #include <utility>
 
 #include "base/huge_pages.h"
@@ -54,16 +53,6 @@ RowArena::Location RowArena::allocate(std::size_t size, char*& bytes) {
 const char* RowArena::at(Location location) const {
   const Block& block = blocks_[location >> kOffsetBits];
   return block.data + (location & ((Location{1} << kOffsetBits) - 1));
-}
-
-bool RowArena::ends_at(Location location, const char* end) const {
-  const std::size_t index = location >> kOffsetBits;
-  return index + 1 == blocks_.size() && end == blocks_.back().data + blocks_.back().used;
-}
-
-void RowArena::truncate(Location location) {
-  assert((location >> kOffsetBits) + 1 == blocks_.size());
-  blocks_.back().used = location & ((Location{1} << kOffsetBits) - 1);
 }
 
 void RowArena::clear() { release_blocks(); }

@@ -24,10 +24,6 @@ class RowArena {
   // Room for `size` bytes, in one piece; the caller writes them through the pointer.
   Location allocate(std::size_t size, char*& bytes);
   const char* at(Location location) const;
-  // Whether `end` (one past a run stored at `location`) is where the arena ends.
-  bool ends_at(Location location, const char* end) const;
-  // Forgets everything from `location` on, which must lie in the last block.
-  void truncate(Location location);
   void clear();
 
  private:

@@ -103,23 +103,6 @@ std::span<const std::string_view> TableStore::source_cells(std::int64_t row, Cel
   return cells.first(std::min(cells.size(), run.kept_cells));
 }
 
-void TableStore::set_cell(std::int64_t row, int column, std::string_view text) {
-  if (row < 0 || row >= row_count() || column < 0 || column >= column_count()) return;
-  // The row's cells point into the arena, which the re-encoding below may overwrite,
-  // or into its source's text, which the next read replaces.
-  std::vector<std::string_view> current;
-  row_cells(row, current);
-  std::vector<std::string> owned(current.begin(), current.end());
-  owned[column] = text;
-  const std::vector<std::string_view> cells(owned.begin(), owned.end());
-
-  // The row being filled usually has the last block of the arena: rewrite it in
-  // place. Any other row is written anew at the end, leaving its old block unused.
-  const RowArena::Location location = row_locations_[static_cast<std::size_t>(row)];
-  if (!holds_key(location) && arena_.ends_at(location, block_end(location))) arena_.truncate(location);
-  row_locations_[static_cast<std::size_t>(row)] = encode_row(cells);
-}
-
 std::string_view TableStore::cell(std::int64_t row, int column) const {
   if (row < 0 || row >= row_count() || column < 0) return {};
   if (holds_key(row_locations_[static_cast<std::size_t>(row)])) {
@@ -159,13 +142,6 @@ void TableStore::row_cells(std::int64_t row, std::vector<std::string_view>& cell
     }
   }
   cells.resize(columns_.size());
-}
-
-const char* TableStore::block_end(RowArena::Location location) const {
-  const char* cursor = arena_.at(location);
-  std::uint64_t text_bytes = 0;
-  for (std::uint64_t count = read_varint(cursor); count > 0; --count) text_bytes += read_varint(cursor);
-  return cursor + text_bytes;
 }
 
 RowArena::Location TableStore::encode_row(std::span<const std::string_view> cells) {

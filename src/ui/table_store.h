@@ -17,8 +17,8 @@ namespace tarnlow {
 // millions of rows: each row is one block of bytes (a cell count, the cell
 // lengths, then the cells' texts) in a shared arena, found through one location.
 // Rows may also come from a RowSource, which then keeps their text: the store holds
-// only their keys. Both toolkits keep their table here, so what the headless dump
-// shows and what the Qt view shows come from the same store.
+// only their keys. The window seam keeps the program's table in one of these, and
+// both toolkits show it from there.
 class TableStore {
  public:
   static constexpr int kNewColumnWidth = 50;
@@ -34,14 +34,12 @@ class TableStore {
   std::int64_t row_count() const { return static_cast<std::int64_t>(row_locations_.size()); }
   void clear_rows();
   // Appends a row holding the given cells; cells beyond the last column are not kept.
-  std::int64_t add_row(std::span<const std::string_view> cells = {});
+  std::int64_t add_row(std::span<const std::string_view> cells);
   // Appends a row for each key (from 0 up), whose cells the source gives when the
   // row is read; as with add_row, cells beyond the columns there are now are not shown.
   void add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys);
-  // A cell of a column that does not exist is not kept.
-  void set_cell(std::int64_t row, int column, std::string_view text);
-  // Empty for a cell never set. The text of a row from a source stays valid only
-  // until the next row is read.
+  // Empty for a cell the row was not given. The text of a row from a source stays
+  // valid only until the next row is read.
   std::string_view cell(std::int64_t row, int column) const;
   // All cells of a row, one per column, into `cells` (reused, so that reading row
   // after row allocates nothing); valid as cell()'s text is. A row from a source
@@ -68,8 +66,6 @@ class TableStore {
   std::span<const std::string_view> source_cells(std::int64_t row, CellForm form) const;
 
   RowArena::Location encode_row(std::span<const std::string_view> cells);
-  // One past the last byte of the row block stored at `location`.
-  const char* block_end(RowArena::Location location) const;
 
   std::vector<Column> columns_;
   RowArena arena_;

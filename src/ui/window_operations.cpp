@@ -1,6 +1,7 @@
 #include "ui/window_operations.h"
 
 #include <cassert>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -12,11 +13,29 @@ std::int64_t next_dispatch_ms = 0;
 }  // namespace detail
 
 namespace {
+
 WindowToolkit* installed_toolkit = nullptr;
+std::unique_ptr<TableStore> installed_table;
+
+// The window's state belongs to the window thread: a call from any other thread
+// must go through post_to_window_thread.
+WindowToolkit& window() {
+  assert(on_window_thread());
+  return toolkit();
+}
+
+TableStore& table() {
+  assert(on_window_thread() && installed_table != nullptr);
+  return *installed_table;
+}
+
+void table_changed(TableChange::Kind kind, int column = -1) { toolkit().table_changed({kind, column}); }
+
 }  // namespace
 
 void install_toolkit(WindowToolkit* toolkit) {
   installed_toolkit = toolkit;
+  installed_table = toolkit != nullptr ? std::make_unique<TableStore>() : nullptr;
   detail::is_window_thread = toolkit != nullptr;
   detail::next_dispatch_ms = 0;
 }
@@ -28,80 +47,83 @@ WindowToolkit& toolkit() {
 
 bool on_window_thread() { return detail::is_window_thread; }
 
-void set_caption(Control control, std::string_view text) { toolkit().set_caption(control, text); }
-std::string get_text(Control control) { return toolkit().get_text(control); }
+const TableStore& table_store() { return table(); }
 
-void set_enabled(Control control, bool enabled) {
-  if (on_window_thread()) {
-    toolkit().set_enabled(control, enabled);
-    return;
-  }
-  toolkit().post_to_window_thread([control, enabled] { toolkit().set_enabled(control, enabled); });
+void set_caption(Control control, std::string_view text) { window().set_caption(control, text); }
+std::string get_text(Control control) { return window().get_text(control); }
+void set_enabled(Control control, bool enabled) { window().set_enabled(control, enabled); }
+void set_checked(Control control, bool checked) { window().set_checked(control, checked); }
+bool is_checked(Control control) { return window().is_checked(control); }
+void set_current_tab(int index) { window().set_current_tab(index); }
+void set_progress(ProgressField field, int value) { window().set_progress(field, value); }
+void set_timer_period(Control timer, int period_ms) { window().set_timer_period(timer, period_ms); }
+void set_status_text(int part, std::string_view text) { window().set_status_text(part, text); }
+
+void list_clear_rows() {
+  table().clear_rows();
+  table_changed(TableChange::Kind::rows_cleared);
 }
 
-void set_checked(Control control, bool checked) { toolkit().set_checked(control, checked); }
-bool is_checked(Control control) { return toolkit().is_checked(control); }
-void set_current_tab(int index) { toolkit().set_current_tab(index); }
-void set_progress(ProgressField field, int value) { toolkit().set_progress(field, value); }
-void set_timer_period(Control timer, int period_ms) { toolkit().set_timer_period(timer, period_ms); }
+std::int64_t list_row_count() { return table().row_count(); }
+int list_column_count() { return table().column_count(); }
 
-void set_status_text(int part, std::string_view text) {
-  if (on_window_thread()) {
-    toolkit().set_status_text(part, text);
-    return;
-  }
-  toolkit().post_to_window_thread(
-      [part, owned = std::string(text)] { toolkit().set_status_text(part, owned); });
+void list_delete_column(int column) {
+  table().delete_column(column);
+  table_changed(TableChange::Kind::columns_changed);
 }
 
-void list_clear_rows() { toolkit().list_clear_rows(); }
-std::int64_t list_row_count() { return toolkit().list_row_count(); }
-int list_column_count() { return toolkit().list_column_count(); }
-void list_delete_column(int column) { toolkit().list_delete_column(column); }
-std::string list_column_title(int column) { return toolkit().list_column_title(column); }
-int list_add_column(std::string_view title) { return toolkit().list_add_column(title); }
-void list_set_column_width(int column, int pixels) { toolkit().list_set_column_width(column, pixels); }
-std::int64_t list_add_row() { return toolkit().list_add_row(); }
+std::string list_column_title(int column) { return table().column_title(column); }
+
+int list_add_column(std::string_view title) {
+  const int column = table().add_column(title);
+  table_changed(TableChange::Kind::columns_changed);
+  return column;
+}
+
+void list_set_column_width(int column, int pixels) {
+  table().set_column_width(column, pixels);
+  table_changed(TableChange::Kind::column_width_changed, column);
+}
+
 std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells) {
-  return toolkit().list_add_row_with_cells(cells);
-}
-void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
-  toolkit().list_add_rows_from(source, keys);
-}
-void list_set_cell(std::int64_t row, int column, std::string_view text) {
-  toolkit().list_set_cell(row, column, text);
-}
-std::string list_get_cell(std::int64_t row, int column) { return toolkit().list_get_cell(row, column); }
-void list_get_row(std::int64_t row, std::vector<std::string_view>& cells) {
-  toolkit().list_get_row(row, cells);
+  const std::int64_t row = table().add_row(cells);
+  table_changed(TableChange::Kind::rows_appended);
+  return row;
 }
 
-void combo_clear(Control combo) { toolkit().combo_clear(combo); }
-void combo_add_item(Control combo, std::string_view text) { toolkit().combo_add_item(combo, text); }
-int combo_selected_index(Control combo) { return toolkit().combo_selected_index(combo); }
-void combo_select(Control combo, int index) { toolkit().combo_select(combo, index); }
-std::string combo_item_text(Control combo, int index) { return toolkit().combo_item_text(combo, index); }
+void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
+  table().add_rows_from(source, keys);
+  table_changed(TableChange::Kind::rows_appended);
+}
+
+void list_get_row(std::int64_t row, std::vector<std::string_view>& cells) { table().row_cells(row, cells); }
+
+void combo_clear(Control combo) { window().combo_clear(combo); }
+void combo_add_item(Control combo, std::string_view text) { window().combo_add_item(combo, text); }
+int combo_selected_index(Control combo) { return window().combo_selected_index(combo); }
+void combo_select(Control combo, int index) { window().combo_select(combo, index); }
+std::string combo_item_text(Control combo, int index) { return window().combo_item_text(combo, index); }
 
 MessageResult show_message(std::string_view text, MessageButtons buttons) {
-  return toolkit().show_message(text, buttons);
+  return window().show_message(text, buttons);
 }
 std::string choose_open_file(std::string_view filter, std::string_view initial_folder) {
-  return toolkit().choose_open_file(filter, initial_folder);
+  return window().choose_open_file(filter, initial_folder);
 }
 void add_tooltip(Control control, std::string_view text, TooltipShape shape, TooltipPlacement placement) {
-  toolkit().add_tooltip(control, text, shape, placement);
+  window().add_tooltip(control, text, shape, placement);
 }
 
-void delay_with_events(int milliseconds) { toolkit().delay_with_events(milliseconds); }
 void call_later(int milliseconds, std::function<void()> procedure) {
-  toolkit().call_later(milliseconds, std::move(procedure));
+  window().call_later(milliseconds, std::move(procedure));
 }
-std::thread start_thread(std::function<void()> procedure) {
-  return toolkit().start_thread(std::move(procedure));
+void post_to_window_thread(std::function<void()> procedure) {
+  toolkit().post_to_window_thread(std::move(procedure));
 }
+std::thread start_thread(std::function<void()> procedure) { return window().start_thread(std::move(procedure)); }
 std::int64_t uptime_ms() { return toolkit().uptime_ms(); }
-LocalDateTime local_date_time() { return toolkit().local_date_time(); }
-std::filesystem::path program_folder() { return toolkit().program_folder(); }
-WindowHandle window_handle(Control control) { return toolkit().window_handle(control); }
+LocalDateTime local_date_time() { return window().local_date_time(); }
+std::filesystem::path program_folder() { return window().program_folder(); }
+WindowHandle window_handle(Control control) { return window().window_handle(control); }
 
 }  // namespace tarnlow

@@ -3,6 +3,14 @@
 // The seam between the program's logic and a window toolkit. The logic calls only
 // the free functions below; a toolkit (Qt, or the in-memory one used by tests and
 // tarnlow-script) implements WindowToolkit. All texts are code-page-936 bytes.
+//
+// The seam keeps the report-style table itself, in one TableStore: the list_*
+// operations act on it, and the toolkit hears of each change through
+// table_changed() and reads the rows back through table_store().
+//
+// NOTE: Every operation runs on the window thread (the thread that installed the
+// toolkit), except post_to_window_thread, which is the one way in from another
+// thread, and the uptime_ms clock, which touches no window.
 
 #include <cstdint>
 #include <filesystem>
@@ -18,6 +26,8 @@
 
 #include "ui/control.h"
 #include "ui/row_source.h"
+#include "ui/table_change.h"
+#include "ui/table_store.h"
 
 namespace tarnlow {
 
@@ -75,26 +85,8 @@ class WindowToolkit {
   virtual void set_timer_period(Control timer, int period_ms) = 0;
   virtual void set_status_text(int part, std::string_view text) = 0;
 
-  virtual void list_clear_rows() = 0;
-  virtual std::int64_t list_row_count() = 0;
-  virtual int list_column_count() = 0;
-  virtual void list_delete_column(int column) = 0;
-  virtual std::string list_column_title(int column) = 0;
-  virtual int list_add_column(std::string_view title) = 0;
-  virtual void list_set_column_width(int column, int pixels) = 0;
-  virtual std::int64_t list_add_row() = 0;
-  // Appends a row and fills its first cells at once; the same as list_add_row
-  // followed by list_set_cell for each cell, without a call per cell.
-  virtual std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells) = 0;
-  // Appends a row for each key, whose cells the source gives when the row is read;
-  // each row looks as if list_add_row_with_cells had added those cells now.
-  virtual void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) = 0;
-  virtual void list_set_cell(std::int64_t row, int column, std::string_view text) = 0;
-  virtual std::string list_get_cell(std::int64_t row, int column) = 0;
-  // Every cell of a row at once, as many as the table has columns; the same as
-  // list_get_cell for each column, without a call or a copy per cell. The texts
-  // stay valid until the table changes or another row is read.
-  virtual void list_get_row(std::int64_t row, std::vector<std::string_view>& cells) = 0;
+  // The seam's table has changed; its store is already up to date.
+  virtual void table_changed(TableChange change) = 0;
 
   virtual void combo_clear(Control combo) = 0;
   virtual void combo_add_item(Control combo, std::string_view text) = 0;
@@ -110,12 +102,12 @@ class WindowToolkit {
   // Dispatches what is pending. Callers go through process_pending_events(), which
   // calls this only on the window thread and only once a time slice has passed.
   virtual void dispatch_pending_events() = 0;
-  virtual void delay_with_events(int milliseconds) = 0;
   // Runs the procedure once on the window thread after the delay.
   virtual void call_later(int milliseconds, std::function<void()> procedure) = 0;
-  // Runs the procedure on the window thread at its next dispatch; callable from any thread.
+  // Runs the procedure on the window thread at its next dispatch; called from any thread.
   virtual void post_to_window_thread(std::function<void()> procedure) = 0;
   virtual std::thread start_thread(std::function<void()> procedure) = 0;
+  // Called from any thread.
   virtual std::int64_t uptime_ms() = 0;
   virtual LocalDateTime local_date_time() = 0;
   virtual std::filesystem::path program_folder() = 0;
@@ -128,22 +120,23 @@ class WindowToolkit {
                                                             WindowMessageInterceptor* interceptor) = 0;
 };
 
-// Installs the toolkit the free functions below reach, and marks the calling thread
-// as the window thread. Passing nullptr uninstalls it.
+// Installs the toolkit the free functions below reach, with an empty table, and
+// marks the calling thread as the window thread. Passing nullptr uninstalls it and
+// releases the table.
 void install_toolkit(WindowToolkit* toolkit);
 WindowToolkit& toolkit();
 bool on_window_thread();
+// The table the list_* operations keep, for a toolkit to show and tests to read.
+const TableStore& table_store();
 
 void set_caption(Control control, std::string_view text);
 std::string get_text(Control control);
-// Safe from any thread: calls from another thread are queued to the window thread.
 void set_enabled(Control control, bool enabled);
 void set_checked(Control control, bool checked);
 bool is_checked(Control control);
 void set_current_tab(int index);
 void set_progress(ProgressField field, int value);
 void set_timer_period(Control timer, int period_ms);
-// Safe from any thread, like set_enabled.
 void set_status_text(int part, std::string_view text);
 
 void list_clear_rows();
@@ -153,11 +146,13 @@ void list_delete_column(int column);
 std::string list_column_title(int column);
 int list_add_column(std::string_view title);
 void list_set_column_width(int column, int pixels);
-std::int64_t list_add_row();
+// Appends a row holding the given cells; cells beyond the last column are not kept.
 std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells);
+// Appends a row for each key, whose cells the source gives when the row is read;
+// each row looks as if list_add_row_with_cells had added those cells now.
 void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys);
-void list_set_cell(std::int64_t row, int column, std::string_view text);
-std::string list_get_cell(std::int64_t row, int column);
+// Every cell of a row at once, as many as the table has columns, without a copy
+// per cell. The texts stay valid until the table changes or another row is read.
 void list_get_row(std::int64_t row, std::vector<std::string_view>& cells);
 
 void combo_clear(Control combo);
@@ -170,9 +165,12 @@ MessageResult show_message(std::string_view text, MessageButtons buttons = Messa
 std::string choose_open_file(std::string_view filter, std::string_view initial_folder);
 void add_tooltip(Control control, std::string_view text, TooltipShape shape, TooltipPlacement placement);
 
-void delay_with_events(int milliseconds);
 void call_later(int milliseconds, std::function<void()> procedure);
+// Runs the procedure on the window thread at its next dispatch. The one way from
+// another thread to the window: work done elsewhere reaches it only through here.
+void post_to_window_thread(std::function<void()> procedure);
 std::thread start_thread(std::function<void()> procedure);
+// A clock read, on any thread: the background load times itself with it.
 std::int64_t uptime_ms();
 LocalDateTime local_date_time();
 std::filesystem::path program_folder();

@@ -30,15 +30,15 @@ class ToolkitOperations : public ::testing::Test {
 };
 
 TEST_F(ToolkitOperations, NewRowsReachTheViewWhenEventsAreDispatched) {
-  toolkit().list_add_column("[ID]");
-  toolkit().list_add_column(ansi_text("城市"));
+  list_add_column("[ID]");
+  list_add_column(ansi_text("城市"));
   const std::string city = ansi_text("北京");
   for (int row = 0; row < 1000; ++row) {
     const std::string id = std::to_string(row + 1);
     const std::array<std::string_view, 2> cells{id, city};
-    toolkit().list_add_row_with_cells(cells);
+    list_add_row_with_cells(cells);
   }
-  EXPECT_EQ(toolkit().list_row_count(), 1000);
+  EXPECT_EQ(list_row_count(), 1000);
   EXPECT_EQ(view()->model()->rowCount(), 0);
 
   toolkit().dispatch_pending_events();
@@ -64,11 +64,11 @@ class CitySource final : public RowSource {
 };
 
 TEST_F(ToolkitOperations, RowsFromASourceReachTheViewWhenEventsAreDispatched) {
-  toolkit().list_add_column("[ID]");
-  toolkit().list_add_column(ansi_text("城市"));
+  list_add_column("[ID]");
+  list_add_column(ansi_text("城市"));
   const std::vector<std::int64_t> keys{3, 5, 8};
-  toolkit().list_add_rows_from(std::make_shared<CitySource>(), keys);
-  EXPECT_EQ(toolkit().list_row_count(), 3);
+  list_add_rows_from(std::make_shared<CitySource>(), keys);
+  EXPECT_EQ(list_row_count(), 3);
   EXPECT_EQ(view()->model()->rowCount(), 0);
 
   toolkit().dispatch_pending_events();
@@ -76,21 +76,20 @@ TEST_F(ToolkitOperations, RowsFromASourceReachTheViewWhenEventsAreDispatched) {
   EXPECT_EQ(shown(2, 0), QStringLiteral("8"));
   EXPECT_EQ(shown(1, 1), QStringLiteral("北京"));
   EXPECT_EQ(shown(0, 0), QStringLiteral("3"));
-  EXPECT_EQ(toolkit().list_get_cell(1, 0), "5");
 }
 
 TEST_F(ToolkitOperations, RowsAddedByAHandlerThatNeverDispatchesShowOnceTheLoopRuns) {
-  toolkit().list_add_column("[ID]");
-  toolkit().list_add_row();
+  list_add_column("[ID]");
+  list_add_row_with_cells({});
   EXPECT_TRUE(wait_until([&] { return view()->model()->rowCount() == 1; }));
 }
 
 TEST_F(ToolkitOperations, ColumnsAreAsWideAsTheProgramSetsThemAcrossResets) {
   const std::array widths{0, 20, 37, 137};
-  for (int width : widths) toolkit().list_set_column_width(toolkit().list_add_column("x"), width);
+  for (int width : widths) list_set_column_width(list_add_column("x"), width);
   // A new column resets the view, which must keep the widths set before.
-  const int added = toolkit().list_add_column("y");
-  toolkit().list_add_row();
+  const int added = list_add_column("y");
+  list_add_row_with_cells({});
   toolkit().dispatch_pending_events();
 
   const QHeaderView* header = view()->horizontalHeader();
@@ -102,35 +101,35 @@ TEST_F(ToolkitOperations, ColumnsAreAsWideAsTheProgramSetsThemAcrossResets) {
 }
 
 TEST_F(ToolkitOperations, DeletingAColumnShiftsTheLaterOnesAndTheirCells) {
-  for (const char* title : {"a", "b", "c"}) toolkit().list_add_column(title);
+  for (const char* title : {"a", "b", "c"}) list_add_column(title);
   const std::array<std::string_view, 3> cells{"1", "2", "3"};
-  toolkit().list_add_row_with_cells(cells);
-  toolkit().list_delete_column(0);
+  list_add_row_with_cells(cells);
+  list_delete_column(0);
   toolkit().dispatch_pending_events();
 
   ASSERT_EQ(view()->model()->columnCount(), 2);
   EXPECT_EQ(view()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("b"));
   EXPECT_EQ(shown(0, 0), QStringLiteral("2"));
-  EXPECT_EQ(toolkit().list_column_title(1), "c");
+  EXPECT_EQ(list_column_title(1), "c");
 }
 
-TEST_F(ToolkitOperations, ACellSetOnAShownRowChangesTheViewAndClearingEmptiesIt) {
-  toolkit().list_add_column("a");
-  toolkit().list_add_row();
+// The view hears of clearing at once, not at the next dispatch: it must never ask
+// for a row that is gone.
+TEST_F(ToolkitOperations, ClearingEmptiesTheViewAtOnceAndKeepsTheColumns) {
+  list_add_column("a");
+  list_add_row_with_cells({});
   toolkit().dispatch_pending_events();
-  toolkit().list_set_cell(0, 0, ansi_text("上海"));
-  EXPECT_EQ(shown(0, 0), QStringLiteral("上海"));
-  EXPECT_EQ(toolkit().list_get_cell(0, 0), ansi_text("上海"));
+  ASSERT_EQ(view()->model()->rowCount(), 1);
 
-  toolkit().list_clear_rows();
+  list_clear_rows();
   EXPECT_EQ(view()->model()->rowCount(), 0);
-  EXPECT_EQ(toolkit().list_row_count(), 0);
+  EXPECT_EQ(list_row_count(), 0);
   EXPECT_EQ(view()->model()->columnCount(), 1);
 }
 
 TEST_F(ToolkitOperations, TableCannotBeEdited) {
-  toolkit().list_add_column("a");
-  toolkit().list_add_row();
+  list_add_column("a");
+  list_add_row_with_cells({});
   toolkit().dispatch_pending_events();
   EXPECT_FALSE(view()->model()->flags(view()->model()->index(0, 0)) & Qt::ItemIsEditable);
   EXPECT_EQ(view()->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -192,11 +191,15 @@ TEST_F(ToolkitOperations, ProgressPositionStopsAtTheEndsOfTheRange) {
   EXPECT_EQ(bar->maximum(), 10);
 }
 
-TEST_F(ToolkitOperations, StatusTextAndEnabledStateFromAnotherThreadLandAtTheNextDispatch) {
+TEST_F(ToolkitOperations, CallsPostedFromAnotherThreadRunOnTheWindowThread) {
   const std::string text = ansi_text("全部数据加载完毕!");
+  bool ran_on_window_thread = false;
   std::thread background([&] {
-    set_status_text(0, text);
-    set_enabled(Control::按钮_筛选, false);
+    post_to_window_thread([&] {
+      ran_on_window_thread = on_window_thread();
+      set_status_text(0, text);
+      set_enabled(Control::按钮_筛选, false);
+    });
   });
   background.join();
   // Queued, not done on the background thread.
@@ -204,6 +207,7 @@ TEST_F(ToolkitOperations, StatusTextAndEnabledStateFromAnotherThreadLandAtTheNex
   EXPECT_TRUE(program.window().control(Control::按钮_筛选)->isEnabled());
 
   EXPECT_TRUE(wait_until([&] { return !program.window().control(Control::按钮_筛选)->isEnabled(); }));
+  EXPECT_TRUE(ran_on_window_thread);
   EXPECT_EQ(program.window().status_part(0)->text(), QStringLiteral("全部数据加载完毕!"));
 }
 
@@ -213,15 +217,6 @@ TEST_F(ToolkitOperations, ProgressTimerDeliversItsPeriodicEventUntilStopped) {
   EXPECT_TRUE(wait_until([&] { return program.control<QProgressBar>(Control::进度条)->value() == 42; }));
   toolkit().set_timer_period(Control::时钟, 0);
   EXPECT_FALSE(toolkit().findChild<QTimer*>(QStringLiteral("时钟"))->isActive());
-}
-
-TEST_F(ToolkitOperations, DelayWaitsAtLeastItsTimeWhileDispatchingEvents) {
-  bool posted_ran = false;
-  std::thread([&] { toolkit().post_to_window_thread([&] { posted_ran = true; }); }).join();
-  const auto started = std::chrono::steady_clock::now();
-  toolkit().delay_with_events(50);
-  EXPECT_GE(std::chrono::steady_clock::now() - started, 50ms);
-  EXPECT_TRUE(posted_ran);
 }
 
 TEST_F(ToolkitOperations, LaterCallsRunOnTheWindowThreadAfterTheirDelay) {

@@ -44,17 +44,38 @@ TEST_F(CreditLine, AlternatesWithTheWebAddressEveryHalfMinute) {
 
 class Threads : public ProgramFixture {};
 
-TEST_F(Threads, StatusAndEnableCallsFromAnotherThreadLandAtTheNextDispatch) {
-  std::thread background([] {
-    set_status_text(0, "from the background");
-    set_enabled(Control::按钮_筛选, false);
+TEST_F(Threads, CallsPostedFromAnotherThreadRunOnTheWindowThreadAtTheNextDispatch) {
+  bool ran_on_window_thread = false;
+  std::thread background([&] {
+    post_to_window_thread([&] {
+      ran_on_window_thread = on_window_thread();
+      set_status_text(0, "from the background");
+      set_enabled(Control::按钮_筛选, false);
+    });
   });
   background.join();
   EXPECT_EQ(window_.status_text(0), "");
   EXPECT_TRUE(window_.control(Control::按钮_筛选).enabled);
   window_.dispatch_pending_events();
+  EXPECT_TRUE(ran_on_window_thread);
   EXPECT_EQ(window_.status_text(0), "from the background");
   EXPECT_FALSE(window_.control(Control::按钮_筛选).enabled);
+}
+
+// Another thread reaches the window only through post_to_window_thread: any other
+// operation called there stops the program at once rather than racing the window.
+using ThreadsDeathTest = Threads;
+
+TEST_F(ThreadsDeathTest, WindowOperationsFromAnotherThreadStopTheProgram) {
+#ifdef NDEBUG
+  GTEST_SKIP() << "the window thread is checked by assertions";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto on_another_thread = [](void (*operation)()) { std::thread(operation).join(); };
+  EXPECT_DEATH(on_another_thread([] { set_status_text(0, "x"); }), "on_window_thread");
+  EXPECT_DEATH(on_another_thread([] { set_enabled(Control::按钮_筛选, false); }), "on_window_thread");
+  EXPECT_DEATH(on_another_thread([] { list_row_count(); }), "on_window_thread");
+#endif
 }
 
 TEST_F(Threads, TooltipsShowOnTheirTwoControlsOnly) {

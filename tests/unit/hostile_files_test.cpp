@@ -596,8 +596,8 @@ class ProgramInThisProcess : public ::testing::Test {
   Rows shown_rows() {
     Rows rows;
     std::vector<std::string_view> cells;
-    for (std::int64_t row = 0; row < window_.table().row_count(); ++row) {
-      window_.table().row_cells(row, cells);
+    for (std::int64_t row = 0; row < table_store().row_count(); ++row) {
+      table_store().row_cells(row, cells);
       rows.emplace_back();
       for (std::string_view cell : cells) rows.back().push_back(ansi_to_utf8(cell));
     }
@@ -620,7 +620,7 @@ TEST_F(ProgramInThisProcess, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole)
   for (std::size_t i = 0; i < kBytes; ++i) line[i] = cycle[i % cycle.size()];
   open(data_.write("one line.csv", line));
   EXPECT_EQ(message_texts(), std::vector<std::string>{});
-  const TableStore& table = window_.table();
+  const TableStore& table = table_store();
   ASSERT_EQ(table.column_count(), 2);
   EXPECT_TRUE(table.column_title(1) == line);
   EXPECT_EQ(table.column_width(1), std::numeric_limits<int>::max());

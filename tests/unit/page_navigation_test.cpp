@@ -133,7 +133,7 @@ TEST_F(NestedPageClick, LeavesExactlyOnePage) {
   detail::next_dispatch_ms = 0;  // the next check dispatches, inside the page being built
   window_.click(Control::按钮_后页);
 
-  const TableStore& table = window_.table();
+  const TableStore& table = table_store();
   EXPECT_EQ(window_.control(Control::编辑框_页码).text, "3");
   ASSERT_EQ(table.row_count(), 5);
   for (std::int64_t row = 0; row < table.row_count(); ++row) EXPECT_EQ(table.cell(row, 0), std::to_string(41 + row));

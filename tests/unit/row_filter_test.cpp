@@ -208,8 +208,8 @@ TEST_F(OperatorChangedMidPass, KeepsTheOperatorTheFilterStartedWith) {
   window_.click(Control::按钮_筛选);
 
   EXPECT_EQ(window_.combo(Control::组合框_运算符).selected, 2);
-  ASSERT_EQ(window_.table().row_count(), 1);
-  EXPECT_EQ(window_.table().cell(0, 0), "2");
+  ASSERT_EQ(table_store().row_count(), 1);
+  EXPECT_EQ(table_store().cell(0, 0), "2");
 }
 
 }  // namespace

@@ -16,23 +16,28 @@ std::vector<std::string> row_of(const TableStore& table, std::int64_t row) {
   return cells;
 }
 
-TEST(TableStore, CellsSetInAnyOrderReadBackAsSet) {
+TEST(TableStore, RowsReadBackAsAdded) {
   TableStore table;
   for (const char* title : {"[ID]", "a", "b"}) table.add_column(title);
   const std::string long_cell(300, 'x');  // longer than one length byte
   const std::string_view first[] = {"1", long_cell, "tail"};
+  const std::string_view second[] = {"2", ""};
+  const std::string_view third[] = {"3", "", "after an empty cell"};
   table.add_row(first);
-  table.add_row();
-  table.set_cell(1, 2, "later");
-  table.set_cell(0, 1, "short");  // rewrites a row that is no longer the last
-  table.set_cell(1, 0, "2");
-  table.set_cell(1, 3, "no such column");
-  table.set_cell(7, 0, "no such row");
+  table.add_row(second);
+  table.add_row({});
+  table.add_row(third);
 
-  EXPECT_EQ(table.row_count(), 2);
-  EXPECT_EQ(row_of(table, 0), (std::vector<std::string>{"1", "short", "tail"}));
-  EXPECT_EQ(row_of(table, 1), (std::vector<std::string>{"2", "", "later"}));
-  EXPECT_EQ(table.cell(1, 3), "");
+  EXPECT_EQ(table.row_count(), 4);
+  EXPECT_EQ(row_of(table, 0), (std::vector<std::string>{"1", long_cell, "tail"}));
+  EXPECT_EQ(row_of(table, 1), (std::vector<std::string>{"2", "", ""}));
+  EXPECT_EQ(row_of(table, 2), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(row_of(table, 3), (std::vector<std::string>{"3", "", "after an empty cell"}));
+  std::vector<std::string_view> cells;
+  table.row_cells(0, cells);
+  EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.end()), row_of(table, 0));
+  EXPECT_EQ(table.cell(0, 3), "");
+  EXPECT_EQ(table.cell(4, 0), "");
 }
 
 TEST(TableStore, CellsBeyondTheColumnsAreNotKeptAndDeletionShiftsLeft) {
@@ -102,11 +107,10 @@ TEST(TableStore, RowsFromASourceReadLikeRowsAddedWithTheirCells) {
   table.row_cells(2, cells);
   EXPECT_EQ(std::vector<std::string>(cells.begin(), cells.end()), (std::vector<std::string>{"12", "v12", ""}));
 
-  // Writing a cell of such a row, or deleting a column, makes its text the table's own.
-  table.set_cell(1, 1, "changed");
+  // Deleting a column makes the rows' texts the table's own.
   table.delete_column(0);
   source->calls = 0;
-  EXPECT_EQ(row_of(table, 1), (std::vector<std::string>{"changed", ""}));
+  EXPECT_EQ(row_of(table, 1), (std::vector<std::string>{"v7", ""}));
   EXPECT_EQ(row_of(table, 5), (std::vector<std::string>{"v3", "extra"}));
   EXPECT_EQ(source->calls, 0);
 

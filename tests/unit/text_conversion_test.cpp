@@ -24,8 +24,6 @@ namespace {
 
 using namespace std::string_literals;  // "..."s keeps embedded NULs
 
-// ---- Helpers -------------------------------------------------------------------
-
 std::string hex(std::string_view s) {
   static const char* digits = "0123456789ABCDEF";
   std::string out;
@@ -93,8 +91,8 @@ void append_utf16(char32_t cp, std::u16string& out) {
   }
 }
 
-// ---- The data file, read independently of the generated table -------------------
-
+// The data file as read here, apart from the table generated from it at build
+// time, so that the tests check that table against its source.
 struct Cp936Data {
   std::vector<std::pair<std::string, char16_t>> entries;  // bytes -> unit, in file order
   std::optional<char16_t> single[256];
@@ -134,7 +132,8 @@ const Cp936Data& cp936_data() {
 bool is_lead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
-// ---- Reference decoders, written from the definitions -------------------------
+// The reference decoders are written from the definitions of the encodings, not
+// from the module's code, so that a mistake in one does not hide in the other.
 
 // Code page 936 -> UTF-16 units, by the project's rules, from the data file.
 std::u16string reference_ansi_units(std::string_view s) {
@@ -220,8 +219,6 @@ std::string reference_ansi_of(std::u32string_view cps) {
   return out;
 }
 
-// ---- The data file, entry by entry ---------------------------------------------
-
 TEST(TextConversionTable, DataFileHasEveryPosition) {
   const Cp936Data& data = cp936_data();
   ASSERT_EQ(data.entries.size(), 24070u) << "cannot read " << TARNLOW_CP936_DATA << "?";
@@ -280,8 +277,6 @@ TEST(TextConversionTable, EveryLeadByteWithEveryFollowingByte) {
       ASSERT_EQ(ansi_to_utf16(bytes), expected);
     }
 }
-
-// ---- Vectors -------------------------------------------------------------------
 
 struct Utf8Case {
   const char* name;
@@ -432,8 +427,6 @@ TEST(TextConversionVectors, Utf16) {
   }
 }
 
-// ---- to_utf16 / from_utf16 terminator and empty rules ----------------------------
-
 TEST(TextConversionUtf16, TerminatorAndEmptyRules) {
   for (CodePage code_page : {CodePage::utf8, CodePage::ansi}) {
     SCOPED_TRACE(static_cast<int>(code_page));
@@ -462,8 +455,6 @@ TEST(TextConversionUtf16, UnknownCodePageGivesNothing) {
   EXPECT_EQ(from_utf16("a\0"s, other), "");
 }
 
-// ---- Appending -------------------------------------------------------------------
-
 TEST(TextConversionAppend, AppendsAfterExistingContent) {
   std::string out = "head:";
   append_utf8_as_ansi("\xE4\xB8\xAD" "a\0zz"s, out);
@@ -488,7 +479,8 @@ TEST(TextConversionAppend, InputMayBePartOfTheOutput) {
 TEST(TextConversionAppend, AnsiTextIsUtf8ToAnsi) { EXPECT_EQ(ansi_text("\xE4\xB8\xAD\xE6\x96\x87"), "\xD6\xD0\xCE\xC4");
 }
 
-// ---- Fused paths against the round trip through UTF-16 ---------------------------
+// The fused conversions must give what the round trip through UTF-16 gives, on
+// any input; random inputs built from the pieces below check that.
 
 // Random input made of pieces that matter: ASCII runs, every high byte, valid
 // and truncated UTF-8, code page 936 pairs (valid and not), NULs.
@@ -659,8 +651,6 @@ TEST(TextConversionDifferential, RandomUtf16) {
               expected.empty() ? u"" : expected + u'\0');
   }
 }
-
-// ---- Threads -------------------------------------------------------------------
 
 // Converts in every direction from several threads released at once; true when
 // every result was right. The expected values are literals so that nothing

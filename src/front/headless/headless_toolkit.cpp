@@ -107,31 +107,8 @@ void HeadlessToolkit::set_status_text(int part, std::string_view text) {
   if (part == 0) status_log_.emplace_back(text);
 }
 
-void HeadlessToolkit::list_clear_rows() { table_.clear_rows(); }
-std::int64_t HeadlessToolkit::list_row_count() { return table_.row_count(); }
-int HeadlessToolkit::list_column_count() { return table_.column_count(); }
-void HeadlessToolkit::list_delete_column(int column) { table_.delete_column(column); }
-std::string HeadlessToolkit::list_column_title(int column) { return table_.column_title(column); }
-int HeadlessToolkit::list_add_column(std::string_view title) { return table_.add_column(title); }
-void HeadlessToolkit::list_set_column_width(int column, int pixels) { table_.set_column_width(column, pixels); }
-std::int64_t HeadlessToolkit::list_add_row() { return table_.add_row(); }
-std::int64_t HeadlessToolkit::list_add_row_with_cells(std::span<const std::string_view> cells) {
-  return table_.add_row(cells);
-}
-void HeadlessToolkit::list_add_rows_from(const std::shared_ptr<RowSource>& source,
-                                         std::span<const std::int64_t> keys) {
-  table_.add_rows_from(source, keys);
-}
-void HeadlessToolkit::list_set_cell(std::int64_t row, int column, std::string_view text) {
-  table_.set_cell(row, column, text);
-}
-std::string HeadlessToolkit::list_get_cell(std::int64_t row, int column) {
-  return std::string(table_.cell(row, column));
-}
-
-void HeadlessToolkit::list_get_row(std::int64_t row, std::vector<std::string_view>& cells) {
-  table_.row_cells(row, cells);
-}
+// Nothing here keeps a copy of the table: the dump reads the seam's store.
+void HeadlessToolkit::table_changed(TableChange) {}
 
 HeadlessToolkit::ComboState& HeadlessToolkit::combo_state(Control combo) {
   return combo == Control::组合框_字段 ? field_combo_ : operator_combo_;
@@ -222,15 +199,6 @@ void HeadlessToolkit::fire_due_timers() {
     return true;
   });
   for (auto& procedure : due) procedure();
-}
-
-void HeadlessToolkit::delay_with_events(int milliseconds) {
-  const std::int64_t until = clock_() + milliseconds;
-  while (clock_() < until) {
-    dispatch_pending_events();
-    std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, std::chrono::milliseconds(kDispatchSliceMs), [&] { return !posted_calls_.empty(); });
-  }
 }
 
 void HeadlessToolkit::call_later(int milliseconds, std::function<void()> procedure) {

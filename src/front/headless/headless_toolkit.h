@@ -11,17 +11,18 @@
 #include <vector>
 
 #include "ui/control.h"
-#include "ui/table_store.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
 
 // The window and its controls kept in memory: what tests and tarnlow-script run
 // the program on. User actions arrive through the methods of the second half of
-// the class, and everything the window shows can be read back.
+// the class, and everything the window shows can be read back: the table from the
+// seam's table_store(), the rest from here.
 class HeadlessToolkit final : public WindowToolkit {
  public:
-  using Clock = std::function<std::int64_t()>;  // milliseconds, monotonic
+  // Milliseconds, monotonic; read on any thread, as uptime_ms is.
+  using Clock = std::function<std::int64_t()>;
 
   struct ControlState {
     std::string text;
@@ -46,7 +47,7 @@ class HeadlessToolkit final : public WindowToolkit {
   explicit HeadlessToolkit(std::filesystem::path program_folder, Clock clock = {});
   ~HeadlessToolkit() override;
 
-  // --- WindowToolkit ---
+  // The window operations, on the in-memory controls.
   void create_main_window() override;
   void run_message_loop() override;
   void set_caption(Control control, std::string_view text) override;
@@ -58,19 +59,7 @@ class HeadlessToolkit final : public WindowToolkit {
   void set_progress(ProgressField field, int value) override;
   void set_timer_period(Control timer, int period_ms) override;
   void set_status_text(int part, std::string_view text) override;
-  void list_clear_rows() override;
-  std::int64_t list_row_count() override;
-  int list_column_count() override;
-  void list_delete_column(int column) override;
-  std::string list_column_title(int column) override;
-  int list_add_column(std::string_view title) override;
-  void list_set_column_width(int column, int pixels) override;
-  std::int64_t list_add_row() override;
-  std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells) override;
-  void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) override;
-  void list_set_cell(std::int64_t row, int column, std::string_view text) override;
-  std::string list_get_cell(std::int64_t row, int column) override;
-  void list_get_row(std::int64_t row, std::vector<std::string_view>& cells) override;
+  void table_changed(TableChange change) override;
   void combo_clear(Control combo) override;
   void combo_add_item(Control combo, std::string_view text) override;
   int combo_selected_index(Control combo) override;
@@ -81,7 +70,6 @@ class HeadlessToolkit final : public WindowToolkit {
   void add_tooltip(Control control, std::string_view text, TooltipShape shape,
                    TooltipPlacement placement) override;
   void dispatch_pending_events() override;
-  void delay_with_events(int milliseconds) override;
   void call_later(int milliseconds, std::function<void()> procedure) override;
   void post_to_window_thread(std::function<void()> procedure) override;
   std::thread start_thread(std::function<void()> procedure) override;
@@ -93,7 +81,7 @@ class HeadlessToolkit final : public WindowToolkit {
   WindowMessageInterceptor* set_message_interceptor(WindowHandle window,
                                                     WindowMessageInterceptor* interceptor) override;
 
-  // --- What the user does ---
+  // What the user does.
   // The body run_message_loop runs: the user's session. The window closes when it returns.
   void set_user_session(std::function<void()> session);
   // A click on a disabled or hidden control does nothing, as on screen.
@@ -109,7 +97,7 @@ class HeadlessToolkit final : public WindowToolkit {
   void close_main_window();
   bool main_window_closed() const { return closed_; }
 
-  // --- What a test or script arranges ---
+  // What a test or script arranges.
   void queue_dialog_answer(std::optional<std::string> path);
   void queue_message_answer(MessageResult answer);
   void fix_local_date_time(LocalDateTime moment);
@@ -118,10 +106,9 @@ class HeadlessToolkit final : public WindowToolkit {
   // Dispatches events until no thread started here is running; false on time-out.
   bool wait_for_threads(std::chrono::milliseconds timeout);
 
-  // --- What the window shows ---
+  // What the window shows.
   const ControlState& control(Control control) const { return controls_[index_of(control)]; }
   const ComboState& combo(Control combo) const;
-  const TableStore& table() const { return table_; }
   int current_tab() const { return current_tab_; }
   const std::string& status_text(int part) const { return status_[part]; }
   int progress(ProgressField field) const;
@@ -161,7 +148,6 @@ class HeadlessToolkit final : public WindowToolkit {
   std::array<ControlState, kControlCount> controls_{};
   ComboState field_combo_;
   ComboState operator_combo_;
-  TableStore table_;
   int current_tab_ = 0;
   std::array<std::string, 2> status_;
   int progress_minimum_ = 0;

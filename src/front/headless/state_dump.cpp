@@ -6,6 +6,7 @@
 #include "base/document_state.h"
 #include "base/text_conversion.h"
 #include "ui/form.h"
+#include "ui/window_operations.h"
 #include "front/headless/headless_toolkit.h"
 
 namespace tarnlow {
@@ -109,7 +110,7 @@ Json dump_state(HeadlessToolkit& window, DumpDetail detail) {
   }
   return {{"caption", utf8(window.control(Control::主窗口).text)},
           {"controls", controls_json(window)},
-          {"table", table_json(window.table(), detail)},
+          {"table", table_json(table_store(), detail)},
           {"combos",
            {{"组合框_字段", combo_json(window.combo(Control::组合框_字段))},
             {"组合框_运算符", combo_json(window.combo(Control::组合框_运算符))}}},

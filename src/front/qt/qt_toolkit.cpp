@@ -188,29 +188,7 @@ void QtToolkit::set_status_text(int part, std::string_view text) {
   if (part == 0 || part == 1) window_->status_part(part)->setText(to_qstring(text));
 }
 
-void QtToolkit::list_clear_rows() { table().clear_rows(); }
-std::int64_t QtToolkit::list_row_count() { return table().store().row_count(); }
-int QtToolkit::list_column_count() { return table().store().column_count(); }
-void QtToolkit::list_delete_column(int column) { table().delete_column(column); }
-std::string QtToolkit::list_column_title(int column) { return table().store().column_title(column); }
-int QtToolkit::list_add_column(std::string_view title) { return table().add_column(title); }
-void QtToolkit::list_set_column_width(int column, int pixels) { table().set_column_width(column, pixels); }
-std::int64_t QtToolkit::list_add_row() { return table().add_row(); }
-std::int64_t QtToolkit::list_add_row_with_cells(std::span<const std::string_view> cells) {
-  return table().add_row(cells);
-}
-void QtToolkit::list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
-  table().add_rows_from(source, keys);
-}
-void QtToolkit::list_set_cell(std::int64_t row, int column, std::string_view text) {
-  table().set_cell(row, column, text);
-}
-std::string QtToolkit::list_get_cell(std::int64_t row, int column) {
-  return std::string(table().store().cell(row, column));
-}
-void QtToolkit::list_get_row(std::int64_t row, std::vector<std::string_view>& cells) {
-  table().store().row_cells(row, cells);
-}
+void QtToolkit::table_changed(TableChange change) { table().show_change(change); }
 
 void QtToolkit::combo_clear(Control combo) { window_->control_as<QComboBox>(combo)->clear(); }
 
@@ -252,13 +230,6 @@ void QtToolkit::add_tooltip(Control control, std::string_view text, TooltipShape
 void QtToolkit::dispatch_pending_events() {
   table().publish_rows();
   QCoreApplication::processEvents();
-}
-
-void QtToolkit::delay_with_events(int milliseconds) {
-  table().publish_rows();
-  QEventLoop wait;
-  QTimer::singleShot(std::max(milliseconds, 0), Qt::PreciseTimer, &wait, &QEventLoop::quit);
-  wait.exec();
 }
 
 void QtToolkit::call_later(int milliseconds, std::function<void()> procedure) {

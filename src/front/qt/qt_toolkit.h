@@ -38,19 +38,7 @@ class QtToolkit final : public QObject, public WindowToolkit {
   void set_progress(ProgressField field, int value) override;
   void set_timer_period(Control timer, int period_ms) override;
   void set_status_text(int part, std::string_view text) override;
-  void list_clear_rows() override;
-  std::int64_t list_row_count() override;
-  int list_column_count() override;
-  void list_delete_column(int column) override;
-  std::string list_column_title(int column) override;
-  int list_add_column(std::string_view title) override;
-  void list_set_column_width(int column, int pixels) override;
-  std::int64_t list_add_row() override;
-  std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells) override;
-  void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) override;
-  void list_set_cell(std::int64_t row, int column, std::string_view text) override;
-  std::string list_get_cell(std::int64_t row, int column) override;
-  void list_get_row(std::int64_t row, std::vector<std::string_view>& cells) override;
+  void table_changed(TableChange change) override;
   void combo_clear(Control combo) override;
   void combo_add_item(Control combo, std::string_view text) override;
   int combo_selected_index(Control combo) override;
@@ -61,7 +49,6 @@ class QtToolkit final : public QObject, public WindowToolkit {
   void add_tooltip(Control control, std::string_view text, TooltipShape shape,
                    TooltipPlacement placement) override;
   void dispatch_pending_events() override;
-  void delay_with_events(int milliseconds) override;
   void call_later(int milliseconds, std::function<void()> procedure) override;
   void post_to_window_thread(std::function<void()> procedure) override;
   std::thread start_thread(std::function<void()> procedure) override;

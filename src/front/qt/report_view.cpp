@@ -2,9 +2,11 @@
 
 #include <QHeaderView>
 
+#include "ui/window_operations.h"
+
 namespace tarnlow {
 
-ReportView::ReportView(TableModel* model, QWidget* parent) : QTableView(parent), model_(model) {
+ReportView::ReportView(TableModel* model, QWidget* parent) : QTableView(parent) {
   setModel(model);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -33,8 +35,8 @@ ReportView::ReportView(TableModel* model, QWidget* parent) : QTableView(parent),
 }
 
 void ReportView::apply_column_widths() {
-  for (int column = 0; column < model_->store().column_count(); ++column) {
-    horizontalHeader()->resizeSection(column, model_->store().column_width(column));
+  for (int column = 0; column < model()->columnCount(); ++column) {
+    horizontalHeader()->resizeSection(column, table_store().column_width(column));
   }
 }
 

@@ -17,8 +17,6 @@ class ReportView final : public QTableView {
 
  private:
   void apply_column_widths();
-
-  TableModel* model_;
 };
 
 }  // namespace tarnlow

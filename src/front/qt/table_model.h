@@ -1,39 +1,28 @@
 #pragma once
 
-#include <cstdint>
-#include <memory>
-#include <span>
-#include <string_view>
-
 #include <QAbstractTableModel>
 
-#include "ui/table_store.h"
+#include "ui/table_change.h"
 
 namespace tarnlow {
 
-// The table's rows and columns, kept in a TableStore and shown to a view. Texts
-// become QStrings only when the view asks for a cell it paints.
+// The seam's table shown to a view. Texts become QStrings only when the view asks
+// for a cell it paints.
 //
-// Rows are announced to the view in batches: a row added is counted at once by
-// the store, but the view hears of the rows added since the last announcement
-// only when publish_rows() runs (at the next dispatch of events). Announcing
-// millions of rows one at a time would cost more than adding them.
+// The view learns the table's shape only from announcements, so that it never sees
+// a row or column the model has not told it of. Rows are announced in batches: a
+// row added is counted at once by the store, but the view hears of the rows added
+// since the last announcement only when publish_rows() runs (at the next dispatch
+// of events). Announcing millions of rows one at a time would cost more than
+// adding them.
 class TableModel final : public QAbstractTableModel {
   Q_OBJECT
 
  public:
   explicit TableModel(QObject* parent = nullptr);
 
-  const TableStore& store() const { return store_; }
-
-  void clear_rows();
-  int add_column(std::string_view title);
-  void delete_column(int column);
-  void set_column_width(int column, int pixels);
-  std::int64_t add_row(std::span<const std::string_view> cells = {});
-  void add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys);
-  void set_cell(std::int64_t row, int column, std::string_view text);
-
+  // Tells the view of a change the seam's store has made.
+  void show_change(TableChange change);
   // Tells the view of the rows added since it last heard.
   void publish_rows();
 
@@ -49,12 +38,11 @@ class TableModel final : public QAbstractTableModel {
  private:
   // Changes of the columns, and clearing, reset the view; the rows added meanwhile
   // are announced with the reset.
-  template <typename Change>
-  void reset_with(Change change);
+  void reset();
   void schedule_publish();
 
-  TableStore store_;
   int published_rows_ = 0;
+  int published_columns_ = 0;
   bool publish_scheduled_ = false;
 };
 
