@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "base/document_state.h"
+#include "filter/export.h"
 #include "loading/open_file.h"
 #include "app/file_drop_receiver.h"
 #include "ui/window_operations.h"
@@ -36,6 +37,7 @@ void on_main_window_created() {
 
 void on_main_window_closing() {
   the_drop_receiver.unregister_window();
+  stop_export();
   join_background_load();
 }
 

@@ -56,6 +56,10 @@ struct DocumentState {
   // Owned here so that closing the window can stop and join it before the
   // document it reads is released.
   std::thread background_load;
+  // The export being written, off the window thread; closing the window stops it.
+  std::thread export_writer;
+  std::atomic<bool> stop_export{false};
+  bool export_running = false;
 };
 
 DocumentState& document();

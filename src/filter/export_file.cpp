@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
+#include <string>
 #include <utility>
 
 #include "base/number_text.h"
@@ -44,14 +46,18 @@ void RecordWriter::end_record() {
   first_ = true;
 }
 
-ReplacingFileWriter::ReplacingFileWriter(const std::filesystem::path& folder)
-    : temporary_((folder / ".tarnlow-export-XXXXXX").string()) {
+ReplacingFileWriter::ReplacingFileWriter(const std::filesystem::path& folder) {
   // A fresh name of its own in the same folder, so that the rename is atomic and
-  // no other file is ever opened for writing.
-  descriptor_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+  // no other file is ever opened for writing. Created as any new file is (0666 less
+  // the user's umask), since the renamed file is the export the user keeps.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
+    temporary_ = (folder / (".tarnlow-export-" + std::to_string(random()) + std::to_string(random()))).string();
+    descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor_ < 0 && errno != EEXIST) break;
+  }
   created_ = descriptor_ >= 0;
   failed_ = !created_;
-  if (created_) ::fchmod(descriptor_, 0644);
 }
 
 ReplacingFileWriter::~ReplacingFileWriter() {

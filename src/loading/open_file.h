@@ -18,7 +18,8 @@ void force_utf8_rendering();
 void force_ansi_rendering();
 
 // Shows the not-finished message and answers true while a load sequence, the
-// background load or a filter runs: only one of them may use the document at a time.
+// background load, a filter or an export runs: only one of them may use the
+// document at a time.
 bool refuse_open_while_busy();
 
 }  // namespace tarnlow

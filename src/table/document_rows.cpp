@@ -8,7 +8,9 @@
 namespace tarnlow {
 
 DocumentRows::DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding)
-    : reader_(std::move(lines)), encoding_(encoding) {}
+    : lines_(std::move(lines)), reader_(lines_), encoding_(encoding) {}
+
+std::shared_ptr<RowSource> DocumentRows::copy() const { return std::make_shared<DocumentRows>(lines_, encoding_); }
 
 std::span<const std::string_view> DocumentRows::cells(std::int64_t row_number) {
   return cut(row_number, FieldForm::display_text);
@@ -22,7 +24,7 @@ std::span<const std::string_view> DocumentRows::cut(std::int64_t row_number, Fie
   if (row_number == cut_row_ && form == cut_form_) return fields_.views();
   const FileReadStatus before = reader_.status();
   const std::string_view line = reader_.line(line_of(DataRow{row_number}));
-  if (reader_.status() != before) abandon_document(&reader_.lines(), reader_.status());
+  if (reader_.status() != before) abandon_document(lines_.get(), reader_.status());
   split_fields(line, encoding_, form, fields_);
   fields_.prepend(decimal_text(row_number));
   cut_row_ = row_number;
@@ -30,11 +32,11 @@ std::span<const std::string_view> DocumentRows::cut(std::int64_t row_number, Fie
   return fields_.views();
 }
 
-FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding,
+FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding, FieldForm form,
                         FileReadStatus& status) {
   LineReader reader(lines);
   FieldList fields;
-  split_fields(reader.line(kHeaderLine), encoding, FieldForm::display_text, fields);
+  split_fields(reader.line(kHeaderLine), encoding, form, fields);
   status = reader.status();
   return fields;
 }

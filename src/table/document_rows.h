@@ -25,10 +25,12 @@ class DocumentRows final : public RowSource {
 
   std::span<const std::string_view> cells(std::int64_t row_number) override;
   std::span<const std::string_view> file_cells(std::int64_t row_number) override;
+  std::shared_ptr<RowSource> copy() const override;
 
  private:
   std::span<const std::string_view> cut(std::int64_t row_number, FieldForm form);
 
+  const std::shared_ptr<const DocumentLines> lines_;
   LineReader reader_;
   const EncodingCode encoding_;
   FieldList fields_;
@@ -37,8 +39,8 @@ class DocumentRows final : public RowSource {
   FieldForm cut_form_ = FieldForm::display_text;
 };
 
-// The fields of the header line as display text.
-FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding,
+// The fields of the header line, as display text or as the file's bytes.
+FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding, FieldForm form,
                         FileReadStatus& status);
 
 }  // namespace tarnlow

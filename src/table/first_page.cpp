@@ -37,7 +37,7 @@ int column_width_for_title(std::size_t title_bytes) {
 FieldList header_of_loading_document() {
   const DocumentState& doc = document();
   FileReadStatus status = FileReadStatus::ok;
-  FieldList fields = header_fields(doc.loading_lines, doc.shown_encoding, status);
+  FieldList fields = header_fields(doc.loading_lines, doc.shown_encoding, FieldForm::display_text, status);
   if (status != FileReadStatus::ok) abandon_document(doc.loading_lines.get(), status);
   return fields;
 }
@@ -46,7 +46,8 @@ FieldList header_of_loading_document() {
 
 void build_columns() {
   list_set_column_width(list_add_column("[ID]"), kIdColumnWidth);
-  for (std::string_view title : header_of_loading_document().views()) {
+  const FieldList titles = header_of_loading_document();
+  for (std::string_view title : titles.views()) {
     list_set_column_width(list_add_column(title), column_width_for_title(ansi_length(title)));
   }
 }
@@ -64,7 +65,8 @@ void fill_first_page() {
 
 void fill_field_list() {
   combo_clear(Control::组合框_字段);
-  for (std::string_view field : header_of_loading_document().views()) combo_add_item(Control::组合框_字段, field);
+  const FieldList fields = header_of_loading_document();
+  for (std::string_view field : fields.views()) combo_add_item(Control::组合框_字段, field);
   combo_select(Control::组合框_字段, 0);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -19,6 +20,9 @@ class RowSource {
   // The same cells as the bytes the document holds for them, in its own encoding:
   // what an export writes.
   virtual std::span<const std::string_view> file_cells(std::int64_t key) = 0;
+  // A source of the same rows that another thread may read while this one is read
+  // here.
+  virtual std::shared_ptr<RowSource> copy() const = 0;
 };
 
 }  // namespace tarnlow

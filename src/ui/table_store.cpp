@@ -33,11 +33,13 @@ std::uint64_t read_varint(const char*& cursor) {
 }  // namespace
 
 int TableStore::add_column(std::string_view title) {
+  assert(readers_ == 0);
   columns_.push_back({std::string(title), kNewColumnWidth});
   return column_count() - 1;
 }
 
 void TableStore::delete_column(int column) {
+  assert(readers_ == 0);
   if (column < 0 || column >= column_count()) return;
   if (!row_locations_.empty()) {
     TableStore rebuilt;
@@ -65,10 +67,12 @@ int TableStore::column_width(int column) const {
 }
 
 void TableStore::set_column_width(int column, int pixels) {
+  assert(readers_ == 0);
   if (column >= 0 && column < column_count()) columns_[column].width = pixels;
 }
 
 void TableStore::clear_rows() {
+  assert(readers_ == 0);
   row_locations_.clear();
   row_locations_.shrink_to_fit();
   arena_.clear();
@@ -76,12 +80,14 @@ void TableStore::clear_rows() {
 }
 
 std::int64_t TableStore::add_row(std::span<const std::string_view> cells) {
+  assert(readers_ == 0);
   const auto kept = std::min<std::size_t>(cells.size(), columns_.size());
   row_locations_.push_back(encode_row(cells.first(kept)));
   return row_count() - 1;
 }
 
 void TableStore::add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
+  assert(readers_ == 0);
   if (keys.empty()) return;
   const bool continues_last_run = !sourced_runs_.empty() && sourced_runs_.back().source == source &&
                                   sourced_runs_.back().kept_cells == columns_.size() &&
@@ -93,20 +99,22 @@ void TableStore::add_rows_from(const std::shared_ptr<RowSource>& source, std::sp
   }
 }
 
-std::span<const std::string_view> TableStore::source_cells(std::int64_t row, CellForm form) const {
+std::span<const std::string_view> TableStore::source_cells(std::int64_t row, CellForm form,
+                                                           const SourceCopies* copies) const {
   const auto after = std::upper_bound(sourced_runs_.begin(), sourced_runs_.end(), row,
                                       [](std::int64_t r, const SourcedRun& run) { return r < run.first_row; });
-  const SourcedRun& run = *std::prev(after);
+  const auto run_index = static_cast<std::size_t>(std::prev(after) - sourced_runs_.begin());
+  const SourcedRun& run = sourced_runs_[run_index];
+  RowSource& source = copies != nullptr ? *(*copies)[run_index] : *run.source;
   const auto key = static_cast<std::int64_t>(row_locations_[static_cast<std::size_t>(row)] & ~kKeyMark);
-  const std::span<const std::string_view> cells =
-      form == CellForm::shown ? run.source->cells(key) : run.source->file_cells(key);
+  const std::span<const std::string_view> cells = form == CellForm::shown ? source.cells(key) : source.file_cells(key);
   return cells.first(std::min(cells.size(), run.kept_cells));
 }
 
 std::string_view TableStore::cell(std::int64_t row, int column) const {
   if (row < 0 || row >= row_count() || column < 0) return {};
   if (holds_key(row_locations_[static_cast<std::size_t>(row)])) {
-    const std::span<const std::string_view> cells = source_cells(row, CellForm::shown);
+    const std::span<const std::string_view> cells = source_cells(row, CellForm::shown, nullptr);
     return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
                                                            : std::string_view();
   }
@@ -124,11 +132,27 @@ std::string_view TableStore::cell(std::int64_t row, int column) const {
 }
 
 void TableStore::row_cells(std::int64_t row, std::vector<std::string_view>& cells, CellForm form) const {
+  cells_of(row, cells, form, nullptr);
+}
+
+TableStore::Reader::Reader(const TableStore& store) : store_(store) {
+  ++store.readers_;
+  for (const SourcedRun& run : store.sourced_runs_) sources_.push_back(run.source->copy());
+}
+
+TableStore::Reader::~Reader() { --store_.readers_; }
+
+void TableStore::Reader::row_cells(std::int64_t row, std::vector<std::string_view>& cells, CellForm form) {
+  store_.cells_of(row, cells, form, &sources_);
+}
+
+void TableStore::cells_of(std::int64_t row, std::vector<std::string_view>& cells, CellForm form,
+                          const SourceCopies* copies) const {
   cells.clear();
   if (row >= 0 && row < row_count()) {
     const RowArena::Location location = row_locations_[static_cast<std::size_t>(row)];
     if (holds_key(location)) {
-      const std::span<const std::string_view> from_source = source_cells(row, form);
+      const std::span<const std::string_view> from_source = source_cells(row, form, copies);
       cells.assign(from_source.begin(), from_source.end());
     } else {
       const char* cursor = arena_.at(location);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -48,6 +49,24 @@ class TableStore {
   enum class CellForm { shown, file_bytes };
   void row_cells(std::int64_t row, std::vector<std::string_view>& cells, CellForm form = CellForm::shown) const;
 
+  // Reads the rows on another thread, through copies of their sources made when
+  // the reader is made (on the window thread).
+  // NOTE: Nothing may change the table while a reader is in use: whoever makes one
+  // keeps every change away until it is done with it.
+  class Reader {
+   public:
+    explicit Reader(const TableStore& store);
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader();
+    std::int64_t row_count() const { return store_.row_count(); }
+    void row_cells(std::int64_t row, std::vector<std::string_view>& cells, CellForm form);
+
+   private:
+    const TableStore& store_;
+    std::vector<std::shared_ptr<RowSource>> sources_;  // one for each sourced run
+  };
+
  private:
   struct Column {
     std::string title;
@@ -63,7 +82,12 @@ class TableStore {
   };
   static constexpr RowArena::Location kKeyMark = RowArena::Location{1} << 63;
   static bool holds_key(RowArena::Location location) { return (location & kKeyMark) != 0; }
-  std::span<const std::string_view> source_cells(std::int64_t row, CellForm form) const;
+  // A reader's copies of the sources, one for each sourced run; nullptr reads
+  // through the sources themselves.
+  using SourceCopies = std::vector<std::shared_ptr<RowSource>>;
+  std::span<const std::string_view> source_cells(std::int64_t row, CellForm form, const SourceCopies* copies) const;
+  void cells_of(std::int64_t row, std::vector<std::string_view>& cells, CellForm form,
+                const SourceCopies* copies) const;
 
   RowArena::Location encode_row(std::span<const std::string_view> cells);
 
@@ -71,6 +95,8 @@ class TableStore {
   RowArena arena_;
   std::vector<RowArena::Location, HugePageAllocator<RowArena::Location>> row_locations_;
   std::vector<SourcedRun> sourced_runs_;
+  // Readers in use; a change while one is would pull rows from under it.
+  mutable std::atomic<int> readers_{0};
 };
 
 }  // namespace tarnlow

@@ -57,6 +57,8 @@ std::string HeadlessToolkit::get_text(Control control) { return controls_[index_
 
 void HeadlessToolkit::set_enabled(Control control, bool enabled) { controls_[index_of(control)].enabled = enabled; }
 
+bool HeadlessToolkit::is_enabled(Control control) { return controls_[index_of(control)].enabled; }
+
 void HeadlessToolkit::set_checked(Control control, bool checked) {
   controls_[index_of(control)].checked = checked;
   // The two radio buttons form one group: checking one unchecks the other.
@@ -106,6 +108,8 @@ void HeadlessToolkit::set_status_text(int part, std::string_view text) {
   status_[part] = text;
   if (part == 0) status_log_.emplace_back(text);
 }
+
+std::string HeadlessToolkit::status_text(int part) { return status_[part]; }
 
 // Nothing here keeps a copy of the table: the dump reads the seam's store.
 void HeadlessToolkit::table_changed(TableChange) {}

@@ -53,12 +53,14 @@ class HeadlessToolkit final : public WindowToolkit {
   void set_caption(Control control, std::string_view text) override;
   std::string get_text(Control control) override;
   void set_enabled(Control control, bool enabled) override;
+  bool is_enabled(Control control) override;
   void set_checked(Control control, bool checked) override;
   bool is_checked(Control control) override;
   void set_current_tab(int index) override;
   void set_progress(ProgressField field, int value) override;
   void set_timer_period(Control timer, int period_ms) override;
   void set_status_text(int part, std::string_view text) override;
+  std::string status_text(int part) override;
   void table_changed(TableChange change) override;
   void combo_clear(Control combo) override;
   void combo_add_item(Control combo, std::string_view text) override;
@@ -110,7 +112,6 @@ class HeadlessToolkit final : public WindowToolkit {
   const ControlState& control(Control control) const { return controls_[index_of(control)]; }
   const ComboState& combo(Control combo) const;
   int current_tab() const { return current_tab_; }
-  const std::string& status_text(int part) const { return status_[part]; }
   int progress(ProgressField field) const;
   int timer_period(Control timer) const;
   std::vector<MessageRecord> take_messages();

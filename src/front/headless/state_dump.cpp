@@ -87,7 +87,7 @@ Json document_json(HeadlessToolkit& window) {
           {"line_count", doc.line_count.load()},
           {"total_pages", doc.total_pages},
           {"page_cursor", doc.page_cursor},
-          {"all_lines", doc.all_lines.size()},
+          {"all_lines", doc.all_lines ? doc.all_lines->count() : 0},
           {"line_separator", hex_of(doc.line_separator)},
           {"file_path", utf8(doc.file_path)},
           {"longest_gap_ms", window.take_longest_dispatch_gap_ms()}};

@@ -141,6 +141,11 @@ void QtToolkit::set_enabled(Control control, bool enabled) {
   if (QWidget* widget = window_->control(control)) widget->setEnabled(enabled);
 }
 
+bool QtToolkit::is_enabled(Control control) {
+  const QWidget* widget = window_->control(control);
+  return widget != nullptr && widget->isEnabled();
+}
+
 void QtToolkit::set_checked(Control control, bool checked) {
   auto* button = window_->control_as<QAbstractButton>(control);
   if (button == nullptr) return;
@@ -186,6 +191,10 @@ void QtToolkit::set_timer_period(Control timer_control, int period_ms) {
 
 void QtToolkit::set_status_text(int part, std::string_view text) {
   if (part == 0 || part == 1) window_->status_part(part)->setText(to_qstring(text));
+}
+
+std::string QtToolkit::status_text(int part) {
+  return part == 0 || part == 1 ? to_utf8(window_->status_part(part)->text()) : std::string();
 }
 
 void QtToolkit::table_changed(TableChange change) { table().show_change(change); }
