@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
-#include "base/byte_buffer.h"
 
 namespace tarnlow {
 
@@ -58,15 +56,5 @@ class LineEndCounter {
 LineEnd choose_line_end(const LineEndCounts& counts, std::int64_t raw_line_count);
 
 std::string_view separator_of(LineEnd kind);
-
-// Rewrites every line end that `counts` describes (the counts of this very
-// content) into one line end of kind `target`, in place and in one linear pass.
-// No line is merged, split or lost. `between_slices` runs every few megabytes.
-[[nodiscard]] BufferStatus normalise_line_ends(ByteBuffer& content, LineEnd target, const LineEndCounts& counts,
-                                               const std::function<void()>& between_slices = {});
-
-// The exact number of lines of normalised content with `line_end_count` separators:
-// one more unless the content ends with a separator; an empty content has one line.
-std::int64_t exact_line_count(std::string_view normalised_content, std::int64_t line_end_count);
 
 }  // namespace tarnlow

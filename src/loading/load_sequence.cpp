@@ -97,8 +97,11 @@ LoadOutcome run_load_sequence() {
   // at: its line ends are counted, its UTF-8 judged and its lines found meanwhile.
   doc.load_started_ms = uptime_ms();
   const DocumentFile::Opened opened = DocumentFile::open(native_path(doc.file_path));
-  FileScan scan = opened.status == FileReadStatus::ok ? scan_file(opened.file, process_pending_events)
-                                                      : FileScan{opened.status};
+  if (opened.status != FileReadStatus::ok) {
+    report_unreadable(opened.status, doc.file_path);
+    return LoadOutcome::unreadable;
+  }
+  FileScan scan = scan_file(opened.file, process_pending_events);
   if (scan.status != FileReadStatus::ok) {
     report_unreadable(scan.status, doc.file_path);
     return LoadOutcome::unreadable;
