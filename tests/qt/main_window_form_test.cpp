@@ -40,7 +40,7 @@ TEST_F(MainWindowForm, EveryControlHasItsParentPlaceTextAndState) {
     } else {
       EXPECT_EQ(widget->geometry(), rect_of(spec.place));
     }
-    EXPECT_EQ(program.toolkit().get_text(spec.id), ansi_text(spec.text));
+    EXPECT_EQ(program.toolkit().get_text(spec.id), std::string(spec.text));
     EXPECT_EQ(widget->isEnabled(), spec.enabled);
     // The first page is current, so only its children show.
     const bool shown = spec.visible && spec.tab_page <= 0;

@@ -50,7 +50,7 @@ QtProgram::QtProgram() {
 
 QtProgram::~QtProgram() {
   window().close();
-  stop_background_load();
+  join_background_load();
   release_document_state();
   install_toolkit(nullptr);
 }

@@ -31,8 +31,8 @@ class ToolkitOperations : public ::testing::Test {
 
 TEST_F(ToolkitOperations, NewRowsReachTheViewWhenEventsAreDispatched) {
   list_add_column("[ID]");
-  list_add_column(ansi_text("城市"));
-  const std::string city = ansi_text("北京");
+  list_add_column(std::string("城市"));
+  const std::string city = std::string("北京");
   for (int row = 0; row < 1000; ++row) {
     const std::string id = std::to_string(row + 1);
     const std::array<std::string_view, 2> cells{id, city};
@@ -56,16 +56,18 @@ class CitySource final : public RowSource {
     cells_ = {id_, city_};
     return cells_;
   }
+  std::span<const std::string_view> file_cells(std::int64_t key) override { return cells(key); }
+  std::shared_ptr<RowSource> copy() const override { return std::make_shared<CitySource>(); }
 
  private:
   std::string id_;
-  const std::string city_ = ansi_text("北京");
+  const std::string city_ = std::string("北京");
   std::array<std::string_view, 2> cells_;
 };
 
 TEST_F(ToolkitOperations, RowsFromASourceReachTheViewWhenEventsAreDispatched) {
   list_add_column("[ID]");
-  list_add_column(ansi_text("城市"));
+  list_add_column(std::string("城市"));
   const std::vector<std::int64_t> keys{3, 5, 8};
   list_add_rows_from(std::make_shared<CitySource>(), keys);
   EXPECT_EQ(list_row_count(), 3);
@@ -137,12 +139,12 @@ TEST_F(ToolkitOperations, TableCannotBeEdited) {
 
 TEST_F(ToolkitOperations, ComboBoxesSelectOnlyWhatTheProgramSelects) {
   const Control fields = Control::组合框_字段;
-  toolkit().combo_add_item(fields, ansi_text("城市"));
-  toolkit().combo_add_item(fields, ansi_text("人口"));
+  toolkit().combo_add_item(fields, std::string("城市"));
+  toolkit().combo_add_item(fields, std::string("人口"));
   EXPECT_EQ(toolkit().combo_selected_index(fields), -1);
   toolkit().combo_select(fields, 1);
   EXPECT_EQ(toolkit().combo_selected_index(fields), 1);
-  EXPECT_EQ(toolkit().combo_item_text(fields, 1), ansi_text("人口"));
+  EXPECT_EQ(toolkit().combo_item_text(fields, 1), std::string("人口"));
   EXPECT_EQ(toolkit().combo_item_text(fields, 2), "");
   toolkit().combo_select(fields, 2);
   EXPECT_EQ(toolkit().combo_selected_index(fields), -1);
@@ -160,7 +162,7 @@ TEST_F(ToolkitOperations, TextsAreConvertedOneByOne) {
 }
 
 TEST_F(ToolkitOperations, CaptionsAndTextsGoBackAsCodePage936) {
-  const std::string text = ansi_text("当前文件：<城市.csv>");
+  const std::string text = std::string("当前文件：<城市.csv>");
   for (Control control : {Control::主窗口, Control::标签_总页数, Control::按钮_筛选, Control::编辑框_值,
                           Control::编辑框_预览, Control::分组框1}) {
     SCOPED_TRACE(static_cast<int>(control));
@@ -192,7 +194,7 @@ TEST_F(ToolkitOperations, ProgressPositionStopsAtTheEndsOfTheRange) {
 }
 
 TEST_F(ToolkitOperations, CallsPostedFromAnotherThreadRunOnTheWindowThread) {
-  const std::string text = ansi_text("全部数据加载完毕!");
+  const std::string text = std::string("全部数据加载完毕!");
   bool ran_on_window_thread = false;
   std::thread background([&] {
     post_to_window_thread([&] {

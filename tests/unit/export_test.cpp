@@ -33,7 +33,7 @@ TEST(Export, WritesWhatTheTableShowsInTheSourceEncoding) {
       "2,x,say hi\r\n"
       "3,y,\r\n";
   const Case cases[] = {
-      {"code page 936", kGbkSource, utf8_to_ansi(expected_text)},
+      {"code page 936", kGbkSource, *utf8_in_ansi(expected_text)},
       {"UTF-8 with mark", "\xef\xbb\xbf" + ansi_to_utf8(kGbkSource), expected_text},
   };
   for (const Case& c : cases) {
@@ -92,7 +92,7 @@ TEST(Export, AfterAFilterTheResultIsWrittenAndWithoutOneThePage) {
   std::string page = "[ID],n\r\n";
   for (int i = 21; i <= 40; ++i) page += std::to_string(i) + "," + std::to_string(i) + "\r\n";
   EXPECT_EQ(ansi_to_utf8(read_bytes(program.path() / "2024年3月5日10时 export.csv")), page);
-  EXPECT_EQ(read_bytes(program.path() / "2024年3月5日11时 export.csv"), utf8_to_ansi("[ID],n\r\n17,17\r\n"));
+  EXPECT_EQ(read_bytes(program.path() / "2024年3月5日11时 export.csv"), std::string("[ID],n\r\n17,17\r\n"));
 }
 
 TEST(Export, EmptyTableGivesOneEmptyRecord) {

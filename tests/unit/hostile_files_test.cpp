@@ -575,13 +575,13 @@ class ProgramInThisProcess : public ::testing::Test {
   }
   ~ProgramInThisProcess() override {
     window_.close_main_window();
-    stop_background_load();
+    join_background_load();
     release_document_state();
     install_toolkit(nullptr);
   }
 
   void open(const std::filesystem::path& file) {
-    window_.queue_dialog_answer(utf8_to_ansi(file.string()));
+    window_.queue_dialog_answer(std::string(file.string()));
     window_.click_toolbar_button(0);
     ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(120)));
   }

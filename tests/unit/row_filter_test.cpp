@@ -72,7 +72,7 @@ TEST(RowFilter, NumberOfTextIsIndependentOfTheLocale) {
                         {"1e999", HUGE_VAL}, {"1e-999", 0}, {"\xa3\xad\xa3\xb1", -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(number_of_text(c.text), c.number);
+    EXPECT_EQ(number_of_text(c.text, EncodingCode::ansi), c.number);
   }
 }
 

@@ -74,6 +74,8 @@ class CountingSource final : public RowSource {
               std::string_view(text_).substr(2 * digits + 1)};
     return views_;
   }
+  std::span<const std::string_view> file_cells(std::int64_t key) override { return cells(key); }
+  std::shared_ptr<RowSource> copy() const override { return std::make_shared<CountingSource>(); }
   int calls = 0;
 
  private:
