@@ -95,7 +95,7 @@ TEST_P(ExportFailure, IsReportedAndLeavesTheFolderAsItWas) {
   if (!arrangement) GTEST_SKIP() << "this system cannot arrange it";
 
   ScriptProcess process(program_folder, arrangement->launcher);
-  process.open(file)("clock", "2024-03-05T14:07:09")("click", "按钮_导出");
+  process.open(file)("clock", "2024-03-05T14:07:09")("click", "按钮_导出")("wait");
   const std::optional<Json> dump = process.dump(kAnswerLimit, "summary");
   ASSERT_TRUE(dump.has_value()) << process.errors();
   EXPECT_EQ(message_texts(*dump), std::vector<std::string>{"导出文件写出失败！"});

@@ -10,7 +10,8 @@
 namespace tarnlow::testing {
 namespace {
 
-const std::string kSuccess = "导出成功！请查看本程序所在文件夹下的<XXXexport.csv>";
+// The success message names the file written.
+std::string success(const std::string& name) { return "导出成功！请查看本程序所在文件夹下的<" + name + ">"; }
 
 // Header 城市,备注 and three rows in code page 936: a value with a comma, one with
 // quotes but no comma, one with both, and an empty last value. The quotes that
@@ -42,9 +43,9 @@ TEST(Export, WritesWhatTheTableShowsInTheSourceEncoding) {
     TemporaryFolder data;
     const auto result = Script()
                             .open(data.write("s.csv", c.source))("clock", "2024-03-05T14:07:09")(
-                                "click", "按钮_导出")("dump", "summary")
+                                "click", "按钮_导出")("wait")("dump", "summary")
                             .run(program.path());
-    EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{success("2024年3月5日14时7分9秒 export.csv")});
     EXPECT_EQ(result.dumps.at(0)["controls"]["按钮_导出"]["text"], "导出筛选结果");
     EXPECT_EQ(read_bytes(program.path() / "2024年3月5日14时7分9秒 export.csv"), c.expected);
     // Nothing else is left in the folder.
@@ -74,7 +75,7 @@ TEST(Export, FileNameFollowsTheMoment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ansi_to_utf8(export_file_name(c.moment)), c.name);
+    EXPECT_EQ(export_file_name(c.moment), c.name);
   }
 }
 
@@ -85,20 +86,20 @@ TEST(Export, AfterAFilterTheResultIsWrittenAndWithoutOneThePage) {
   for (int i = 1; i <= 45; ++i) content += std::to_string(i) + "\r\n";
   const auto path = data.write("n.csv", content);
   Script()
-      .open(path)("clock", "2024-03-05T10:00:00")("click", "按钮_后页")("click", "按钮_导出")(
+      .open(path)("clock", "2024-03-05T10:00:00")("click", "按钮_后页")("click", "按钮_导出")("wait")(
           "clock", "2024-03-05T11:00:00")("select", "组合框_运算符", 1)("type", "编辑框_值", "17")(
-          "click", "按钮_筛选")("click", "按钮_导出")
+          "click", "按钮_筛选")("click", "按钮_导出")("wait")
       .run(program.path());
   std::string page = "[ID],n\r\n";
   for (int i = 21; i <= 40; ++i) page += std::to_string(i) + "," + std::to_string(i) + "\r\n";
-  EXPECT_EQ(ansi_to_utf8(read_bytes(program.path() / "2024年3月5日10时 export.csv")), page);
+  EXPECT_EQ(read_bytes(program.path() / "2024年3月5日10时 export.csv"), page);
   EXPECT_EQ(read_bytes(program.path() / "2024年3月5日11时 export.csv"), std::string("[ID],n\r\n17,17\r\n"));
 }
 
 TEST(Export, EmptyTableGivesOneEmptyRecord) {
   TemporaryFolder program;
-  const auto result = Script()("clock", "2024-01-02T03:04:05")("click", "按钮_导出")("dump").run(program.path());
-  EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{kSuccess});
+  const auto result = Script()("clock", "2024-01-02T03:04:05")("click", "按钮_导出")("wait")("dump").run(program.path());
+  EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{success("2024年1月2日3时4分5秒 export.csv")});
   EXPECT_EQ(read_bytes(program.path() / "2024年1月2日3时4分5秒 export.csv"), "\r\n");
 }
 
@@ -107,8 +108,8 @@ TEST(Export, SecondExportInTheSameSecondReplacesTheFirst) {
   TemporaryFolder data;
   const auto path = data.write("d.csv", "a\r\n1\r\n2\r\n");
   Script()
-      .open(path)("clock", "2024-03-05T14:07:09")("click", "按钮_导出")("type", "编辑框_值", "2")(
-          "select", "组合框_运算符", 1)("click", "按钮_筛选")("click", "按钮_导出")
+      .open(path)("clock", "2024-03-05T14:07:09")("click", "按钮_导出")("wait")("type", "编辑框_值", "2")(
+          "select", "组合框_运算符", 1)("click", "按钮_筛选")("click", "按钮_导出")("wait")
       .run(program.path());
   EXPECT_EQ(read_bytes(program.path() / "2024年3月5日14时7分9秒 export.csv"), "[ID],a\r\n2,2\r\n");
 }
@@ -126,7 +127,7 @@ TEST(Export, FailedWriteIsReportedAndTouchesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto dump = Script().open(path)("click", "按钮_导出")("dump", "summary").run(c.program_folder).dumps.at(0);
+    const auto dump = Script().open(path)("click", "按钮_导出")("wait")("dump", "summary").run(c.program_folder).dumps.at(0);
     EXPECT_EQ(message_texts(dump), std::vector<std::string>{"导出文件写出失败！"});
     EXPECT_EQ(dump["controls"]["按钮_导出"]["text"], "导出筛选结果");
   }
@@ -139,7 +140,7 @@ TEST(Export, ReadOnlyFolderIsReported) {
   TemporaryFolder program;
   TemporaryFolder data;
   std::filesystem::permissions(program.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const auto dump = Script().open(data.write("d.csv", "a\r\n1\r\n"))("click", "按钮_导出")("dump", "summary")
+  const auto dump = Script().open(data.write("d.csv", "a\r\n1\r\n"))("click", "按钮_导出")("wait")("dump", "summary")
                         .run(program.path()).dumps.at(0);
   EXPECT_EQ(message_texts(dump), std::vector<std::string>{"导出文件写出失败！"});
 }

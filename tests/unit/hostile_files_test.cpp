@@ -41,7 +41,7 @@ constexpr std::int64_t kFrozenMs = 5000;
 
 const std::string kExportMoment = "2024-03-05T14:07:09";
 const std::string kExportName = "2024年3月5日14时7分9秒 export.csv";
-const std::string kExportSuccess = "导出成功！请查看本程序所在文件夹下的<XXXexport.csv>";
+const std::string kExportSuccess = "导出成功！请查看本程序所在文件夹下的<2024年3月5日14时7分9秒 export.csv>";
 const std::string kUtf16Notice = "抱歉，当前版本暂未支持此编码格式。\r\n您的文本可能无法正常显示。";
 const std::string kNotARegularFile = "这不是一个普通文件（可能是文件夹或设备）";
 
@@ -98,7 +98,7 @@ Visit visit(const std::filesystem::path& file, const std::string& filter_value) 
   visit.opened = answer(process.open(file));
   process("click", "按钮_后页")("click", "按钮_尾页")("click", "按钮_前页")("click", "按钮_首页");
   visit.paged = answer(process);
-  process("clock", kExportMoment)("click", "按钮_导出");
+  process("clock", kExportMoment)("click", "按钮_导出")("wait");
   visit.exported = answer(process, "summary");
   visit.export_bytes = read_bytes(program.path() / kExportName);
   process("type", "编辑框_值", filter_value)("click", "按钮_筛选");
@@ -256,7 +256,7 @@ TEST(HostileFiles, FilesOfOnlyLineEndsCountEveryEmptyLine) {
     process("select", "组合框_运算符", 3)("type", "编辑框_值", "1")("click", "按钮_筛选");
     const Json filtered = answer(process, "summary");
     EXPECT_EQ(message_texts(filtered), std::vector<std::string>{filter_result(c.last_row)});
-    process("clock", kExportMoment)("click", "按钮_导出");
+    process("clock", kExportMoment)("click", "按钮_导出")("wait");
     EXPECT_EQ(message_texts(answer(process, "summary")), std::vector<std::string>{kExportSuccess});
     for (const Json* dump : {&opened, &last_page, &filtered}) EXPECT_LT((*dump)["state"]["longest_gap_ms"], kFrozenMs);
     std::string expected = "[ID],\r\n";
@@ -290,7 +290,7 @@ TEST(HostileFiles, HeaderOfAHundredThousandFieldsAndLongerRows) {
   EXPECT_EQ(rows[1].back(), "v100000");
 
   process("select", "组合框_字段", kFields - 1)("type", "编辑框_值", "v100000")("click", "按钮_筛选")(
-      "clock", kExportMoment)("click", "按钮_导出");
+      "clock", kExportMoment)("click", "按钮_导出")("wait");
   const Json exported = answer(process, "summary");
   EXPECT_EQ(message_texts(exported), (std::vector<std::string>{filter_result(2), kExportSuccess}));
   const std::string shown_row = row.substr(0, row.find(",v100001"));
@@ -324,7 +324,7 @@ TEST(HostileFiles, VeryLongFieldsArriveWhole) {
     EXPECT_TRUE(rows[k - 1][3] == std::string(std::size_t{1} << 19, ',') + "中" + shown) << "row " << k;
     expected_export += shown + "," + shown + "," + texts[k - 1] + ",\"" + quoted[k - 1] + "\"\r\n";
   }
-  process("clock", kExportMoment)("click", "按钮_导出");
+  process("clock", kExportMoment)("click", "按钮_导出")("wait");
   EXPECT_EQ(message_texts(answer(process, "summary")), std::vector<std::string>{kExportSuccess});
   EXPECT_TRUE(read_bytes(program.path() / kExportName) == expected_export);
   expect_clean_exit(process);
@@ -430,7 +430,7 @@ TEST(HostileFiles, SpecialFilesAreRefusedAndThePreviousDocumentStaysUsable) {
 
       process("click", "按钮_后页");
       EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(21, 25));
-      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 7")("click", "按钮_筛选")("clock", kExportMoment)("click", "按钮_导出");
+      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 7")("click", "按钮_筛选")("clock", kExportMoment)("click", "按钮_导出")("wait");
       EXPECT_EQ(message_texts(answer(process, "summary")),
                 (std::vector<std::string>{filter_result(1), kExportSuccess}));
       EXPECT_EQ(read_bytes(program.path() / kExportName), "[ID],id,name\r\n7,7,name 7\r\n");
@@ -503,7 +503,7 @@ TEST(HostileFiles, PagesShowWhatWasLoadedWhateverHappensToTheFileAfterwards) {
       process("click", "按钮_首页");
       EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(1, 20));
       if (while_loading) process("release")("wait");
-      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 2")("click", "按钮_筛选")("clock", kExportMoment)("click", "按钮_导出");
+      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 2")("click", "按钮_筛选")("clock", kExportMoment)("click", "按钮_导出")("wait");
       const Json exported = answer(process);
       // name 2, 20 to 25: the rows 26 and 27 that the file gained were never loaded.
       EXPECT_EQ(row_numbers(exported), (std::vector<std::string>{"2", "20", "21", "22", "23", "24", "25"}));
@@ -551,7 +551,7 @@ TEST(HostileFiles, PathsWithBlanksNewlinesChineseAndTwoThousandBytes) {
       } else {
         process.open(file);
       }
-      process("click", "按钮_后页")("clock", kExportMoment)("click", "按钮_导出");
+      process("click", "按钮_后页")("clock", kExportMoment)("click", "按钮_导出")("wait");
       const Json dump = answer(process);
       EXPECT_EQ(dump["caption"], "Tarnlow V2.3.1    当前文件：<" + c.file_name + ">");
       EXPECT_EQ(dump["state"]["file_path"], file.string());
@@ -588,7 +588,7 @@ class ProgramInThisProcess : public ::testing::Test {
 
   std::vector<std::string> message_texts() {
     std::vector<std::string> texts;
-    for (const auto& message : window_.take_messages()) texts.push_back(ansi_to_utf8(message.text));
+    for (const auto& message : window_.take_messages()) texts.push_back(message.text);
     return texts;
   }
 
@@ -599,7 +599,7 @@ class ProgramInThisProcess : public ::testing::Test {
     for (std::int64_t row = 0; row < table_store().row_count(); ++row) {
       table_store().row_cells(row, cells);
       rows.emplace_back();
-      for (std::string_view cell : cells) rows.back().push_back(ansi_to_utf8(cell));
+      for (std::string_view cell : cells) rows.back().emplace_back(cell);
     }
     return rows;
   }
@@ -628,7 +628,7 @@ TEST_F(ProgramInThisProcess, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole)
   const std::vector<std::string>& fields = window_.combo(Control::组合框_字段).items;
   ASSERT_EQ(fields.size(), 1u);
   EXPECT_TRUE(fields[0] == line);
-  EXPECT_EQ(ansi_to_utf8(window_.control(Control::标签_总页数).text), "/0页,共0行(除标题行),以及1个字段");
+  EXPECT_EQ(window_.control(Control::标签_总页数).text, "/0页,共0行(除标题行),以及1个字段");
 
   window_.click(Control::按钮_后页);
   window_.click(Control::按钮_尾页);

@@ -118,7 +118,7 @@ TEST(RowFilter, ReportGivesWholeSecondsAndTheRoundedRate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(ansi_to_utf8(filter_report(c.rows, c.elapsed_ms)), c.text);
+    EXPECT_EQ(filter_report(c.rows, c.elapsed_ms), c.text);
   }
 }
 
