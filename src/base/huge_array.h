@@ -42,23 +42,35 @@ class HugeArray {
         reserve(2 * size_ + 1) != BufferStatus::ok) {
       return BufferStatus::out_of_memory;
     }
-    std::memcpy(bytes_.data() + size_ * sizeof(T), &value, sizeof(T));
-    ++size_;
-    return BufferStatus::ok;
+    return place(&value, 1);
   }
 
   [[nodiscard]] BufferStatus append(const HugeArray& other) {
     if (reserve(size_ + other.size_) != BufferStatus::ok) return BufferStatus::out_of_memory;
-    if (!other.empty()) std::memcpy(bytes_.data() + size_ * sizeof(T), other.data(), other.size_ * sizeof(T));
-    size_ += other.size_;
-    return BufferStatus::ok;
+    return place(other.data(), other.size_);
   }
 
-  void pop_back() { --size_; }
-  void clear() { size_ = 0; }
+  void pop_back() { resize_to(size_ - 1); }
+  void clear() { resize_to(0); }
 
  private:
   const T* data() const { return reinterpret_cast<const T*>(bytes_.data()); }
+
+  // The buffer's length always covers the elements: a buffer that moves to a larger
+  // block takes only that many bytes along.
+  void resize_to(std::size_t count) {
+    static_cast<void>(bytes_.resize(static_cast<std::int64_t>(count * sizeof(T))));  // shrinking cannot fail
+    size_ = count;
+  }
+  BufferStatus place(const T* values, std::size_t count) {
+    const std::size_t old_size = size_;
+    if (bytes_.resize(static_cast<std::int64_t>((size_ + count) * sizeof(T))) != BufferStatus::ok) {
+      return BufferStatus::out_of_memory;
+    }
+    if (count > 0) std::memcpy(bytes_.data() + old_size * sizeof(T), values, count * sizeof(T));
+    size_ = old_size + count;
+    return BufferStatus::ok;
+  }
 
   ByteBuffer bytes_;
   std::size_t size_ = 0;

@@ -107,6 +107,15 @@ Visit visit(const std::filesystem::path& file, const std::string& filter_value) 
   return visit;
 }
 
+// Eight hundred well-formed characters: enough to keep a file with a few broken
+// sequences UTF-8.
+std::string many_han() {
+  std::string text;
+  for (int k = 0; k < 800; ++k) text += "中";
+  return text;
+}
+const std::string kManyHan = many_han();
+
 TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
   struct Case {
     const char* name;
@@ -146,18 +155,25 @@ TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
        "[ID],id,data\r\n1,1,\x01\x02\x7f\x80\xff\r\n2,2,\r\n3,3,x\x81\r\n",
        "2",
        1},
-      // A UTF-8 file (its first characters 名称 decide) with ill-formed sequences:
-      // each maximal ill-formed part shows as one '?', and its neighbours stay.
+      // A UTF-8 file with ill-formed sequences, which a long last row of well-formed
+      // characters keeps UTF-8: each maximal ill-formed part shows as one U+FFFD
+      // (EF BF BD), its neighbours stay, and the export keeps every byte.
       {"invalid UTF-8",
        "\xe5\x90\x8d\xe7\xa7\xb0,\xe5\x80\xbc\n"  // 名称,值
        "1,a\xff" "b\n2,\xc0\x80\n3,\xed\xa0\x80z\n4,x\xe4\xb8\n"
-       "5,\xe4\xb8\xad\xe6\x96\x87\n",  // 5,中文
+       "5,\xe4\xb8\xad\xe6\x96\x87\n"  // 5,中文
+       "6," + kManyHan + "\n",
        {},
        R"([["[ID]",37],["名称",45],["值",30]])",
-       {{"1", "1", "a?b"}, {"2", "2", "??"}, {"3", "3", "???z"}, {"4", "4", "x?"}, {"5", "5", "中文"}},
-       "/1页,共5行(除标题行),以及2个字段",
-       "[ID],\xe5\x90\x8d\xe7\xa7\xb0,\xe5\x80\xbc\r\n1,1,a?b\r\n2,2,??\r\n3,3,???z\r\n4,4,x?\r\n"
-       "5,5,\xe4\xb8\xad\xe6\x96\x87\r\n",
+       {{"1", "1", "a\xef\xbf\xbd" "b"},
+        {"2", "2", "\xef\xbf\xbd\xef\xbf\xbd"},
+        {"3", "3", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdz"},
+        {"4", "4", "x\xef\xbf\xbd"},
+        {"5", "5", "中文"},
+        {"6", "6", kManyHan}},
+       "/1页,共6行(除标题行),以及2个字段",
+       "[ID],\xe5\x90\x8d\xe7\xa7\xb0,\xe5\x80\xbc\r\n1,1,a\xff" "b\r\n2,2,\xc0\x80\r\n3,3,\xed\xa0\x80z\r\n4,4,x\xe4\xb8\r\n"
+       "5,5,\xe4\xb8\xad\xe6\x96\x87\r\n6,6," + kManyHan + "\r\n",
        "5",
        1},
       {"only CRs", std::string(30, '\r'), {}, R"([["[ID]",37],["",0]])",
@@ -190,15 +206,17 @@ TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
 }
 
 // The filter tests a field as the table shows it. In a UTF-8 file a quote inside an
-// ill-formed sequence goes, but the pieces around it stay apart: EF " BC 95 shows
-// as ?"?? and its field as ??? (the quote opens no span), a number of 0.
+// ill-formed sequence goes, but the pieces around it stay apart: the field of
+// EF " BC 95 shows as three U+FFFD (the quote opens no span), a number of 0.
 TEST(HostileFiles, FilterOnInvalidUtf8TestsTheFieldAsShown) {
   TemporaryFolder data;
   ScriptProcess process(data.path());
   // 名称,值 in UTF-8 (bytes from iconv -t UTF-8), then the rows.
+  // As many broken sequences as whole ones: the file reads as UTF-8 only when forced.
   process.open(data.write("quote in a sequence.csv", "\xe5\x90\x8d\xe7\xa7\xb0,\xe5\x80\xbc\n1,\xef\"\xbc\x95\n2,0\n"));
+  process("click", "单选框_utf8")("wait");
   const Json opened = answer(process);
-  EXPECT_EQ(table_rows(opened), (Rows{{"1", "1", "???"}, {"2", "2", "0"}}));
+  EXPECT_EQ(table_rows(opened), (Rows{{"1", "1", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}, {"2", "2", "0"}}));
   process("select", "组合框_运算符", 2)("select", "组合框_字段", 1)("type", "编辑框_值", "0")("click", "按钮_筛选");
   const Json filtered = answer(process);
   EXPECT_EQ(message_texts(filtered), std::vector<std::string>{filter_result(0)});
