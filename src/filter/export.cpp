@@ -23,7 +23,9 @@ namespace {
 constexpr std::size_t kChunkBytes = 4 << 20;
 constexpr int kProgressPeriodMs = 1000;
 
-enum class ExportOutcome { written, failed, stopped };
+// unreadable: the document's file no longer holds the rows (the user hears of it
+// from the reader that found out).
+enum class ExportOutcome { written, failed, unreadable, stopped };
 
 // What one export writes, taken on the window thread before the writing starts
 // on a thread of its own.
@@ -37,6 +39,9 @@ struct ExportJob {
   std::int64_t row_count;
   std::atomic<std::int64_t> rows_written{0};
   ExportOutcome outcome = ExportOutcome::failed;
+  // The document the rows come from, and why a row of it could not be read.
+  const DocumentLines* document_lines = document().all_lines.get();
+  FileReadStatus read_status = FileReadStatus::ok;
 
   ExportJob(std::filesystem::path folder_, std::string name_, std::vector<std::string> titles_)
       : folder(std::move(folder_)), name(std::move(name_)), titles(std::move(titles_)), row_count(list_row_count()) {
@@ -47,16 +52,14 @@ struct ExportJob {
 // The title record: "[ID]" and the header's fields as the file holds them, so
 // that the export keeps every byte; the table's own titles when no document is on
 // view (an export before any file holds a single empty record).
-std::vector<std::string> title_record() {
+std::vector<std::string> title_record(FileReadStatus& status) {
   const DocumentState& doc = document();
   std::vector<std::string> titles;
   if (doc.all_lines == nullptr) {
     for (int column = 0; column < list_column_count(); ++column) titles.push_back(list_column_title(column));
     return titles;
   }
-  FileReadStatus status = FileReadStatus::ok;
   const FieldList header = header_fields(doc.all_lines, doc.shown_encoding, FieldForm::file_bytes, status);
-  if (status != FileReadStatus::ok) abandon_document(doc.all_lines.get(), status);
   titles.emplace_back(list_column_title(0));
   for (const std::string_view field : header.views()) titles.emplace_back(field);
   titles.resize(static_cast<std::size_t>(list_column_count()));
@@ -74,6 +77,8 @@ ExportOutcome write_export(ExportJob& job, const std::atomic<bool>& stop) {
     // Stopped, the writer takes its temporary file away with it.
     if (stop) return ExportOutcome::stopped;
     job.rows->row_cells(row, cells, TableStore::CellForm::file_bytes);
+    job.read_status = job.rows->read_status();
+    if (job.read_status != FileReadStatus::ok) return ExportOutcome::unreadable;
     for (const std::string_view cell : cells) record.value(cell);
     record.end_record();
     job.rows_written.store(row + 1, std::memory_order_relaxed);
@@ -121,6 +126,10 @@ void finish_export(const std::shared_ptr<ExportJob>& job) {
       show_message("导出文件写出失败！");
       restore_caption();
       break;
+    case ExportOutcome::unreadable:
+      restore_caption();
+      abandon_document(job->document_lines, job->read_status);
+      break;
     case ExportOutcome::stopped: break;
   }
 }
@@ -131,10 +140,17 @@ void handle_export_click() {
   DocumentState& doc = document();
   if (doc.export_running) return;
   set_caption(Control::按钮_导出, "正在导出...");
+  FileReadStatus header_status = FileReadStatus::ok;
+  std::vector<std::string> titles = title_record(header_status);
+  if (header_status != FileReadStatus::ok) {
+    restore_caption();
+    abandon_document(doc.all_lines.get(), header_status);
+    return;
+  }
   set_seven_buttons(ButtonState::disabled);
   doc.export_running = true;
   doc.stop_export = false;
-  auto job = std::make_shared<ExportJob>(program_folder(), export_file_name(local_date_time()), title_record());
+  auto job = std::make_shared<ExportJob>(program_folder(), export_file_name(local_date_time()), std::move(titles));
   keep_showing_progress(job);
   doc.export_writer = start_thread([job, &stop = doc.stop_export] {
     job->outcome = write_export(*job, stop);

@@ -7,10 +7,12 @@
 
 namespace tarnlow {
 
-DocumentRows::DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding)
-    : lines_(std::move(lines)), reader_(lines_), encoding_(encoding) {}
+DocumentRows::DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding, Failures failures)
+    : lines_(std::move(lines)), reader_(lines_), encoding_(encoding), failures_(failures) {}
 
-std::shared_ptr<RowSource> DocumentRows::copy() const { return std::make_shared<DocumentRows>(lines_, encoding_); }
+std::shared_ptr<RowSource> DocumentRows::copy() const {
+  return std::make_shared<DocumentRows>(lines_, encoding_, Failures::left_to_reader);
+}
 
 std::span<const std::string_view> DocumentRows::cells(std::int64_t row_number) {
   return cut(row_number, FieldForm::display_text);
@@ -24,7 +26,9 @@ std::span<const std::string_view> DocumentRows::cut(std::int64_t row_number, Fie
   if (row_number == cut_row_ && form == cut_form_) return fields_.views();
   const FileReadStatus before = reader_.status();
   const std::string_view line = reader_.line(line_of(DataRow{row_number}));
-  if (reader_.status() != before) abandon_document(lines_.get(), reader_.status());
+  if (reader_.status() != before && failures_ == Failures::abandon_document) {
+    abandon_document(lines_.get(), reader_.status());
+  }
   split_fields(line, encoding_, form, fields_);
   fields_.prepend(decimal_text(row_number));
   cut_row_ = row_number;

@@ -17,15 +17,19 @@ namespace tarnlow {
 
 // Data rows of a document as the table shows them, cut from its lines only when a
 // row is read: the row's number, then the fields of its line. The key of a row
-// is its number (DataRow). A read that fails gives empty cells and abandons the
-// document (see abandon_document).
+// is its number (DataRow). A read that fails gives empty cells; a source of the
+// window thread then abandons the document (see abandon_document), a copy for
+// another thread leaves that to its reader.
 class DocumentRows final : public RowSource {
  public:
-  DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding);
+  enum class Failures { abandon_document, left_to_reader };
+  DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding,
+               Failures failures = Failures::abandon_document);
 
   std::span<const std::string_view> cells(std::int64_t row_number) override;
   std::span<const std::string_view> file_cells(std::int64_t row_number) override;
   std::shared_ptr<RowSource> copy() const override;
+  FileReadStatus read_status() const override { return reader_.status(); }
 
  private:
   std::span<const std::string_view> cut(std::int64_t row_number, FieldForm form);
@@ -33,6 +37,7 @@ class DocumentRows final : public RowSource {
   const std::shared_ptr<const DocumentLines> lines_;
   LineReader reader_;
   const EncodingCode encoding_;
+  const Failures failures_;
   FieldList fields_;
   // The row and form fields_ holds: a view asks for a row's cells one at a time.
   std::int64_t cut_row_ = -1;

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "base/document_file.h"
+
 namespace tarnlow {
 
 // Rows the table shows without holding their text: the table keeps only each
@@ -21,8 +23,11 @@ class RowSource {
   // what an export writes.
   virtual std::span<const std::string_view> file_cells(std::int64_t key) = 0;
   // A source of the same rows that another thread may read while this one is read
-  // here.
+  // here. It reports nothing to the window itself: the thread that reads it asks
+  // read_status() and tells the window thread.
   virtual std::shared_ptr<RowSource> copy() const = 0;
+  // Why a row could not be read (its cells then came back empty); ok while all could.
+  virtual FileReadStatus read_status() const { return FileReadStatus::ok; }
 };
 
 }  // namespace tarnlow

@@ -142,6 +142,13 @@ TableStore::Reader::Reader(const TableStore& store) : store_(store) {
 
 TableStore::Reader::~Reader() { --store_.readers_; }
 
+FileReadStatus TableStore::Reader::read_status() const {
+  for (const std::shared_ptr<RowSource>& source : sources_) {
+    if (source->read_status() != FileReadStatus::ok) return source->read_status();
+  }
+  return FileReadStatus::ok;
+}
+
 void TableStore::Reader::row_cells(std::int64_t row, std::vector<std::string_view>& cells, CellForm form) {
   store_.cells_of(row, cells, form, &sources_);
 }

@@ -61,6 +61,8 @@ class TableStore {
     ~Reader();
     std::int64_t row_count() const { return store_.row_count(); }
     void row_cells(std::int64_t row, std::vector<std::string_view>& cells, CellForm form);
+    // Why a row read through the reader could not be read; ok while all could.
+    FileReadStatus read_status() const;
 
    private:
     const TableStore& store_;

@@ -387,6 +387,33 @@ TEST(HostileFiles, Utf16WithAMarkIsRefusedAndTheNextOpenWorks) {
   }
 }
 
+// A path is the system's bytes: a file in a folder named in Korean, or whose name
+// has an accented letter, opens through the dialog and by a drop alike, and its
+// name shows in the caption as it is.
+TEST(HostileFiles, PathsInAnyScriptOpen) {
+  TemporaryFolder data;
+  std::filesystem::create_directory(data.path() / "한국");
+  const std::vector<std::filesystem::path> paths = {data.write("한국/cities.csv", numbered_rows(3)),
+                                                    data.write("naïve.csv", numbered_rows(3))};
+  for (const auto& path : paths) {
+    for (const bool dropped : {false, true}) {
+      SCOPED_TRACE(path.string() + (dropped ? " dropped" : " chosen in the dialog"));
+      ScriptProcess process(data.path());
+      if (dropped) {
+        process("drop", path.string())("wait");
+      } else {
+        process("dialog", path.string())("toolbar", 0)("wait");
+      }
+      const Json opened = answer(process);
+      EXPECT_EQ(message_texts(opened), std::vector<std::string>{});
+      EXPECT_EQ(opened["caption"], "Tarnlow V2.3.1    当前文件：<" + path.filename().string() + ">");
+      EXPECT_EQ(opened["state"]["file_path"], path.string());
+      EXPECT_EQ(table_rows(opened), numbered_table_rows(1, 3));
+      expect_clean_exit(process);
+    }
+  }
+}
+
 // Whatever cannot be read is refused with a message, through the dialog and by a
 // drop alike, and the document on view goes on working: its pages, its filter and
 // its export.
@@ -420,16 +447,12 @@ TEST(HostileFiles, SpecialFilesAreRefusedAndThePreviousDocumentStaysUsable) {
       {dangling, read_failure("文件不存在", dangling)},
       {data.path() / "zero.csv", read_failure(kNotARegularFile, data.path() / "zero.csv")},
       {data.path() / "null.csv", read_failure(kNotARegularFile, data.path() / "null.csv")},
-      // A name code page 936 cannot write (the Korean 한) reaches the program as '?'.
-      {data.path() / "\xed\x95\x9c.csv", read_failure("文件不存在", data.path() / "?.csv")},
   };
   // A device node of its own where the system lets the test make one.
   const auto device = data.path() / "device.csv";
   if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0) {
     cases.push_back({device, read_failure(kNotARegularFile, device)});
   }
-  data.write("\xed\x95\x9c.csv", numbered_rows(1));
-
   for (const Case& c : cases) {
     for (const bool dropped : {false, true}) {
       SCOPED_TRACE(c.path.string() + (dropped ? " dropped" : " chosen in the dialog"));
@@ -444,6 +467,7 @@ TEST(HostileFiles, SpecialFilesAreRefusedAndThePreviousDocumentStaysUsable) {
       const Json refused = answer(process, "summary");
       EXPECT_EQ(message_texts(refused), std::vector<std::string>{c.message});
       EXPECT_EQ(refused["caption"], before["caption"]);
+      EXPECT_EQ(refused["status"], before["status"]);
       EXPECT_EQ(refused["state"]["file_path"], previous.string());
 
       process("click", "按钮_后页");
@@ -484,51 +508,84 @@ TEST(HostileFiles, FileWithoutReadPermissionIsRefused) {
 // The content is held in memory from the open on: a file deleted, cut short, grown
 // or replaced afterwards changes nothing the program shows or writes, in the
 // loaded state and while the background load still runs.
-TEST(HostileFiles, PagesShowWhatWasLoadedWhateverHappensToTheFileAfterwards) {
+// The file stays open while it is on view. Deleted, replaced by another file or
+// grown, it still gives the rows that were loaded; cut short, it can no longer give
+// them, and a page click, a filter or an export that finds this out says so and
+// leaves a window that shows nothing of the file and opens the next one.
+TEST(HostileFiles, AFileChangedAfterTheOpenGivesTheLoadedRowsOrIsReported) {
   struct Change {
     const char* name;
     void (*apply)(const std::filesystem::path&);
+    bool readable;
   };
   const Change changes[] = {
-      {"deleted", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
-      {"truncated to nothing", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 0); }},
-      {"cut in a row", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 300); }},
+      {"deleted", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, true},
       {"grown", [](const std::filesystem::path& file) {
          std::ofstream(file, std::ios::app | std::ios::binary) << "26,name 26\r\n27,name 27\r\n";
-       }},
+       }, true},
       {"replaced", [](const std::filesystem::path& file) {
          const auto other = file.parent_path() / "other.csv";
          std::ofstream(other, std::ios::binary) << "x,y\r\n1,2\r\n";
          std::filesystem::rename(other, file);
-       }},
+       }, true},
+      {"truncated to nothing", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 0); }, false},
+      {"cut in half", [](const std::filesystem::path& file) {
+         std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+       }, false},
   };
+  enum class Action { page, filter, export_page };
+  const std::pair<Action, const char*> actions[] = {
+      {Action::page, "a page click"}, {Action::filter, "a filter"}, {Action::export_page, "an export"}};
   for (const Change& change : changes) {
-    for (const bool while_loading : {false, true}) {
-      SCOPED_TRACE(std::string(change.name) + (while_loading ? " while the background load runs" : " once loaded"));
+    for (const auto& [action, action_name] : actions) {
+      SCOPED_TRACE(std::string(change.name) + " before " + action_name);
       TemporaryFolder data;
       TemporaryFolder program;
       const auto file = data.write("changing.csv", numbered_rows(25));
       ScriptProcess process(program.path());
-      process("dialog", file.string());
-      if (while_loading) process("hold");
-      process("toolbar", 0);
-      if (!while_loading) process("wait");
-      answer(process, "summary");
-
+      // The answer is awaited: the program runs on its own and must have read the
+      // file before it changes.
+      answer(process.open(file), "summary");
       change.apply(file);
-      process("click", "按钮_后页");
-      EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(21, 25));
-      process("click", "按钮_首页");
-      EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(1, 20));
-      if (while_loading) process("release")("wait");
-      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 2")("click", "按钮_筛选")("clock", kExportMoment)("click", "按钮_导出")("wait");
-      const Json exported = answer(process);
-      // name 2, 20 to 25: the rows 26 and 27 that the file gained were never loaded.
-      EXPECT_EQ(row_numbers(exported), (std::vector<std::string>{"2", "20", "21", "22", "23", "24", "25"}));
-      EXPECT_EQ(exported["state"]["line_count"], 26);
-      std::string expected = "[ID],id,name\r\n2,2,name 2\r\n";
-      for (int k = 20; k <= 25; ++k) expected += std::to_string(k) + "," + std::to_string(k) + ",name " + std::to_string(k) + "\r\n";
-      EXPECT_EQ(read_bytes(program.path() / kExportName), expected);
+      switch (action) {
+        case Action::page: process("click", "按钮_后页"); break;
+        case Action::filter:
+          process("select", "组合框_字段", 1)("type", "编辑框_值", "name 2")("click", "按钮_筛选");
+          break;
+        case Action::export_page: process("clock", kExportMoment)("click", "按钮_导出")("wait"); break;
+      }
+      process("events");
+      const Json after = answer(process);
+      if (change.readable) {
+        switch (action) {
+          case Action::page: EXPECT_EQ(table_rows(after), numbered_table_rows(21, 25)); break;
+          // name 2, 20 to 25: the rows 26 and 27 that the file gained were never loaded.
+          case Action::filter:
+            EXPECT_EQ(row_numbers(after), (std::vector<std::string>{"2", "20", "21", "22", "23", "24", "25"}));
+            break;
+          case Action::export_page: {
+            std::string expected = "[ID],id,name\r\n";
+            for (int k = 1; k <= 20; ++k) {
+              expected += std::to_string(k) + "," + std::to_string(k) + ",name " + std::to_string(k) + "\r\n";
+            }
+            EXPECT_EQ(read_bytes(program.path() / kExportName), expected);
+            break;
+          }
+        }
+        EXPECT_EQ(after["state"]["line_count"], 26);
+      } else {
+        const std::vector<std::string> messages = message_texts(after);
+        EXPECT_NE(std::find(messages.begin(), messages.end(), read_failure("文件在打开后被改动或截短", file)),
+                  messages.end());
+        EXPECT_EQ(after["caption"], "Tarnlow  V2.3.1");
+        EXPECT_EQ(after["table"]["columns"], Json::array());
+        EXPECT_EQ(after["state"]["all_lines"], 0);
+        EXPECT_TRUE(seven_buttons_enabled(after));
+        // No export is left behind, and the next file opens.
+        EXPECT_FALSE(std::filesystem::exists(program.path() / kExportName));
+        const auto next = data.write("next.csv", numbered_rows(3));
+        EXPECT_EQ(table_rows(answer(process.open(next))), numbered_table_rows(1, 3));
+      }
       expect_clean_exit(process);
     }
   }
