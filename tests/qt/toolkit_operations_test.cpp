@@ -154,15 +154,17 @@ TEST_F(ToolkitOperations, ComboBoxesSelectOnlyWhatTheProgramSelects) {
 
 // Each text is converted on its own: a double-byte character cut off at the end
 // of one text must not swallow the first byte of the next.
+// Texts are UTF-8 each on its own: a sequence cut at the end of one text does not
+// join the next.
 TEST_F(ToolkitOperations, TextsAreConvertedOneByOne) {
-  toolkit().set_caption(Control::标签_编码, "ab\xd6");
-  toolkit().set_caption(Control::标签_总页数, "\xd0\xce");  // 形 in code page 936
+  toolkit().set_caption(Control::标签_编码, "ab\xe5");
+  toolkit().set_caption(Control::标签_总页数, "\xbd\xa2");
   EXPECT_EQ(program.control<QLabel>(Control::标签_编码)->text(), QStringLiteral("ab\uFFFD"));
-  EXPECT_EQ(program.control<QLabel>(Control::标签_总页数)->text(), QStringLiteral("形"));
+  EXPECT_EQ(program.control<QLabel>(Control::标签_总页数)->text(), QStringLiteral("\uFFFD\uFFFD"));
 }
 
-TEST_F(ToolkitOperations, CaptionsAndTextsGoBackAsCodePage936) {
-  const std::string text = std::string("当前文件：<城市.csv>");
+TEST_F(ToolkitOperations, CaptionsAndTextsGoBackAsTheyWereSet) {
+  const std::string text = "当前文件：<서울 naïve 😀.csv>";
   for (Control control : {Control::主窗口, Control::标签_总页数, Control::按钮_筛选, Control::编辑框_值,
                           Control::编辑框_预览, Control::分组框1}) {
     SCOPED_TRACE(static_cast<int>(control));

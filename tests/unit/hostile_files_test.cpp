@@ -711,6 +711,7 @@ TEST_F(ProgramInThisProcess, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole)
   window_.click(Control::按钮_筛选);
   window_.fix_local_date_time({2024, 3, 5, 14, 7, 9});
   window_.click(Control::按钮_导出);
+  ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(120)));
   EXPECT_EQ(message_texts(), (std::vector<std::string>{filter_result(0), kExportSuccess}));
   const std::string exported = read_bytes(program_.path() / kExportName);
   ASSERT_EQ(exported.size(), kBytes + 7);
