@@ -29,17 +29,6 @@ std::optional<FilterOperator> operator_named(std::string_view text) {
   return std::nullopt;
 }
 
-bool contains_at_character(std::string_view text, std::string_view value) {
-  std::size_t character_start = 0;
-  for (std::size_t hit = text.find(value); hit != std::string_view::npos; hit = text.find(value, hit + 1)) {
-    while (character_start < hit) {
-      character_start += static_cast<unsigned char>(text[character_start]) >= 0x80 ? 2 : 1;
-    }
-    if (character_start == hit) return true;
-  }
-  return false;
-}
-
 bool is_text_operator(FilterOperator op) { return op == FilterOperator::equals || op == FilterOperator::contains; }
 
 FieldTest::FieldTest(FilterOperator op, std::string value)
@@ -48,10 +37,7 @@ FieldTest::FieldTest(FilterOperator op, std::string value)
 bool FieldTest::passes(std::string_view field, std::string_view value, EncodingCode encoding) const {
   switch (op_) {
     case FilterOperator::equals: return field == value;
-    // Any match of well-formed UTF-8 in UTF-8 starts at a character.
-    case FilterOperator::contains:
-      return encoding == EncodingCode::utf8 ? field.find(value) != std::string_view::npos
-                                            : contains_at_character(field, value);
+    case FilterOperator::contains: return field.find(value) != std::string_view::npos;
     default: break;
   }
   const double difference = number_of_text(field, encoding) - value_number_;

@@ -23,8 +23,10 @@ bool is_text_operator(FilterOperator op);
 class FieldTest {
  public:
   FieldTest(FilterOperator op, std::string value);
-  // A field as display text, or as bytes of an encoding whose characters the value
-  // was written in (see RowMatcher).
+  // A field as display text, or as its bytes in the document's encoding with the
+  // value written in the same encoding: "=" and "包含" then compare bytes, and the
+  // numeric operators read the number the display text would give. RowMatcher
+  // knows where that answers as the test of the display text.
   bool passes(std::string_view field, std::string_view value, EncodingCode encoding) const;
   bool passes(std::string_view display_text) const { return passes(display_text, value_, EncodingCode::utf8); }
   FilterOperator op() const { return op_; }
@@ -35,10 +37,5 @@ class FieldTest {
   std::string value_;
   double value_number_;
 };
-
-// Whether `value` occurs in code-page-936 `text` starting at a character: a byte
-// from 0x80 up and the byte after it are one character, and no match starts
-// inside one.
-bool contains_at_character(std::string_view text, std::string_view value);
 
 }  // namespace tarnlow

@@ -19,17 +19,32 @@ namespace {
 
 constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
-// Where a field's bytes and its display text hold the same characters, a test of
-// one answers as the test of the other: in UTF-8, a well-formed value never
-// matches across the edge of a broken sequence, and a field equals it only when
-// nothing in it is broken; in code page 936, a value of one- and two-byte
-// characters matches the bytes at a character exactly where the display text does.
+// Windows maps the user-defined cells of code page 936 to private-use characters,
+// and GB18030 gave some of those characters four-byte sequences as well: only they
+// can show from two different byte forms.
+bool holds_private_use_character(std::string_view utf8) {
+  for (const char* p = utf8.data(); p < utf8.data() + utf8.size();) {
+    const char32_t character = next_code_point(p, utf8.data() + utf8.size());
+    if (character >= 0xE000 && character <= 0xF8FF) return true;
+  }
+  return false;
+}
+
+// The value as the document's bytes, where the field's bytes can stand in for its
+// display text: when every character of the value has one byte form in the
+// document, and it is none that a broken sequence shows (U+FFFD). In UTF-8 a
+// well-formed value then never matches across the edge of a broken sequence, and a
+// field equals it only when nothing in it is broken. In code page 936 a field
+// equals the value's bytes exactly when its display text equals the value, and a
+// field whose bytes lack the value's bytes never contains the value; but the bytes
+// may also be found across characters (after a lead byte that starts none, or in
+// a pair of characters), so a find there is only a candidate.
 std::optional<std::string> value_in_file_bytes(const FieldTest& test, EncodingCode encoding) {
   if (!is_text_operator(test.op())) return std::nullopt;
-  if (encoding == EncodingCode::utf8) {
-    if (test.value().find(kReplacementCharacter) != std::string::npos) return std::nullopt;
-    return test.value();
-  }
+  // Repair shows both a U+FFFD typed and one that ill-formed bytes would stand for.
+  if (utf8_repaired(test.value()).find(kReplacementCharacter) != std::string::npos) return std::nullopt;
+  if (encoding == EncodingCode::utf8) return test.value();
+  if (holds_private_use_character(test.value())) return std::nullopt;
   return utf8_in_ansi(test.value());
 }
 
@@ -58,7 +73,13 @@ RowMatcher::RowMatcher(const FieldTest& test, int field_index, EncodingCode enco
       file_value_(value_in_file_bytes(test, encoding)) {}
 
 bool RowMatcher::passes(std::string_view field_bytes) {
-  if (file_value_ || !is_text_operator(test_.op())) return test_.passes(field_bytes, file_value_.value_or(""), encoding_);
+  if (!is_text_operator(test_.op())) return test_.passes(field_bytes, {}, encoding_);
+  if (file_value_) {
+    const bool passes_on_bytes = test_.passes(field_bytes, *file_value_, encoding_);
+    const bool final_answer =
+        !passes_on_bytes || encoding_ == EncodingCode::utf8 || test_.op() == FilterOperator::equals;
+    if (final_answer) return passes_on_bytes;
+  }
   display_.clear();
   append_display_text(field_bytes, encoding_, display_);
   return test_.passes(display_);

@@ -35,8 +35,9 @@ class RowMatcher {
   const EncodingCode encoding_;
   // For "=" and "包含": the value as the document's own bytes, when testing a
   // field's bytes against them answers as testing its display text against the
-  // value. Nothing when it would not: a value that code page 936 holds only in four
-  // bytes or not at all, or one that shows U+FFFD.
+  // value (in code page 936 a find of "包含" is confirmed on the display text).
+  // Nothing when it would not: a value that code page 936 holds only in four bytes
+  // or not at all, one that holds a private-use character, or one that shows U+FFFD.
   const std::optional<std::string> file_value_;
   std::vector<std::string_view> runs_;  // the chosen field's runs of a quoted line
   std::string display_;                 // the chosen field as display text
