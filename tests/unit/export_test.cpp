@@ -145,5 +145,23 @@ TEST(Export, ReadOnlyFolderIsReported) {
   EXPECT_EQ(message_texts(dump), std::vector<std::string>{"导出文件写出失败！"});
 }
 
+// Closing the window while the export is written stops it: no export and no
+// temporary file is left, and the program ends at once. The writer is held before
+// it writes a byte, so the close comes while it runs.
+TEST(Export, ClosingDuringAnExportLeavesNoFile) {
+  TemporaryFolder program;
+  TemporaryFolder data;
+  std::string content = "n\r\n";
+  for (int i = 1; i <= 5000; ++i) content += std::to_string(i) + "\r\n";
+  const auto result = Script()
+                          .open(data.write("n.csv", content))("type", "编辑框_值", "1")("click", "按钮_筛选")(
+                              "clock", "2024-03-05T14:07:09")("hold")("click", "按钮_导出")("dump", "summary")("close")
+                          .run(program.path());
+  EXPECT_EQ(result.status, ScriptStatus::ok);
+  EXPECT_EQ(result.dumps.at(0)["controls"]["按钮_导出"]["text"], "正在导出...");
+  EXPECT_FALSE(seven_buttons_enabled(result.dumps.at(0)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.path()), {}), 0);
+}
+
 }  // namespace
 }  // namespace tarnlow::testing
