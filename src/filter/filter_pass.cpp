@@ -141,7 +141,7 @@ class FilterPass {
   }
 
   void append(const FoundRows& found, std::size_t chunk) {
-    list_add_rows_from(rows_, found);
+    if (list_add_rows_from(rows_, found) != BufferStatus::ok) fail(FileReadStatus::out_of_memory);
     process_pending_events();
     document().filter_progress = static_cast<double>(last_row(chunk)) / static_cast<double>(lines_->count());
   }

@@ -67,6 +67,13 @@ void run_filter() {
   const std::optional<FilterOperator> op =
       operator_named(combo_item_text(Control::组合框_运算符, combo_selected_index(Control::组合框_运算符)));
   const FileReadStatus read = op ? run_filter_pass(FieldTest(*op, value), field_index) : FileReadStatus::ok;
+  if (read == FileReadStatus::out_of_memory) {
+    // The rows found so far stay on view.
+    set_progress(ProgressField::position, 0);
+    return_to_idle();
+    show_message("内存不足，无法容纳全部筛选结果！");
+    return;
+  }
   if (read != FileReadStatus::ok) {
     set_progress(ProgressField::position, 0);
     return_to_idle();

@@ -58,7 +58,7 @@ void fill_first_page() {
   const DataRow last{std::min(last_row_of(PageNumber{1}).value, data_row_count(doc.line_count))};
   for (DataRow row = first_row_of(PageNumber{1}); row <= last; ++row.value) {
     const std::int64_t key = row.value;
-    list_add_rows_from(rows, std::span(&key, 1));
+    if (list_add_rows_from(rows, std::span(&key, 1)) != BufferStatus::ok) return;
     process_pending_events();
   }
 }

@@ -56,7 +56,7 @@ void show_rows(LineSource source, DataRow first, DataRow last, std::uint64_t cla
   for (DataRow row = first; row <= last; ++row.value) {
     if (!dispatch_and_keep_table(claim)) return;
     const std::int64_t key = row.value;
-    list_add_rows_from(rows, std::span(&key, 1));
+    if (list_add_rows_from(rows, std::span(&key, 1)) != BufferStatus::ok) return;
     // Read now rather than when the view paints it: a file that no longer holds the
     // row is reported at the click.
     rows->cells(key);

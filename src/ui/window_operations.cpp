@@ -87,15 +87,10 @@ void list_set_column_width(int column, int pixels) {
   table_changed(TableChange::Kind::column_width_changed, column);
 }
 
-std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells) {
-  const std::int64_t row = table().add_row(cells);
-  table_changed(TableChange::Kind::rows_appended);
-  return row;
-}
-
-void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
-  table().add_rows_from(source, keys);
-  table_changed(TableChange::Kind::rows_appended);
+BufferStatus list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
+  const BufferStatus status = table().add_rows_from(source, keys);
+  if (status == BufferStatus::ok) table_changed(TableChange::Kind::rows_appended);
+  return status;
 }
 
 void list_get_row(std::int64_t row, std::vector<std::string_view>& cells, TableStore::CellForm form) {

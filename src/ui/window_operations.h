@@ -150,11 +150,11 @@ void list_delete_column(int column);
 std::string list_column_title(int column);
 int list_add_column(std::string_view title);
 void list_set_column_width(int column, int pixels);
-// Appends a row holding the given cells; cells beyond the last column are not kept.
-std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells);
 // Appends a row for each key, whose cells the source gives when the row is read;
-// each row looks as if list_add_row_with_cells had added those cells now.
-void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys);
+// cells beyond the columns there are now are not shown. Nothing is added when
+// there is no memory for the rows.
+[[nodiscard]] BufferStatus list_add_rows_from(const std::shared_ptr<RowSource>& source,
+                                              std::span<const std::int64_t> keys);
 // Every cell of a row at once, as many as the table has columns, without a copy
 // per cell. The texts stay valid until the table changes or another row is read.
 // A row's cells as shown, or as the bytes its document holds (what an export writes).

@@ -29,26 +29,7 @@ class ToolkitOperations : public ::testing::Test {
   QtProgram program;
 };
 
-TEST_F(ToolkitOperations, NewRowsReachTheViewWhenEventsAreDispatched) {
-  list_add_column("[ID]");
-  list_add_column(std::string("城市"));
-  const std::string city = std::string("北京");
-  for (int row = 0; row < 1000; ++row) {
-    const std::string id = std::to_string(row + 1);
-    const std::array<std::string_view, 2> cells{id, city};
-    list_add_row_with_cells(cells);
-  }
-  EXPECT_EQ(list_row_count(), 1000);
-  EXPECT_EQ(view()->model()->rowCount(), 0);
-
-  toolkit().dispatch_pending_events();
-  ASSERT_EQ(view()->model()->rowCount(), 1000);
-  EXPECT_EQ(shown(999, 0), QStringLiteral("1000"));
-  EXPECT_EQ(shown(999, 1), QStringLiteral("北京"));
-  EXPECT_EQ(view()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("城市"));
-}
-
-// A source whose row k is "k" and "北京" (code page 936), cut when asked for.
+// A source whose row k is "k" and "北京", cut when asked for.
 class CitySource final : public RowSource {
  public:
   std::span<const std::string_view> cells(std::int64_t key) override {
@@ -61,28 +42,52 @@ class CitySource final : public RowSource {
 
  private:
   std::string id_;
-  const std::string city_ = std::string("北京");
+  const std::string city_ = "北京";
   std::array<std::string_view, 2> cells_;
 };
 
-TEST_F(ToolkitOperations, RowsFromASourceReachTheViewWhenEventsAreDispatched) {
+// Rows given as they are: key k is row k of the list.
+class ListSource final : public RowSource {
+ public:
+  explicit ListSource(std::vector<std::vector<std::string>> rows) : rows_(std::move(rows)) {}
+  std::span<const std::string_view> cells(std::int64_t key) override {
+    views_.assign(rows_[static_cast<std::size_t>(key)].begin(), rows_[static_cast<std::size_t>(key)].end());
+    return views_;
+  }
+  std::span<const std::string_view> file_cells(std::int64_t key) override { return cells(key); }
+  std::shared_ptr<RowSource> copy() const override { return std::make_shared<ListSource>(rows_); }
+
+ private:
+  std::vector<std::vector<std::string>> rows_;
+  std::vector<std::string_view> views_;
+};
+
+void add_rows(std::vector<std::vector<std::string>> rows) {
+  std::vector<std::int64_t> keys(rows.size());
+  for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = static_cast<std::int64_t>(k);
+  ASSERT_EQ(list_add_rows_from(std::make_shared<ListSource>(std::move(rows)), keys), BufferStatus::ok);
+}
+
+TEST_F(ToolkitOperations, RowsReachTheViewWhenEventsAreDispatched) {
   list_add_column("[ID]");
-  list_add_column(std::string("城市"));
-  const std::vector<std::int64_t> keys{3, 5, 8};
-  list_add_rows_from(std::make_shared<CitySource>(), keys);
-  EXPECT_EQ(list_row_count(), 3);
+  list_add_column("城市");
+  std::vector<std::int64_t> keys;
+  for (std::int64_t key = 1; key <= 1000; ++key) keys.push_back(key);
+  ASSERT_EQ(list_add_rows_from(std::make_shared<CitySource>(), keys), BufferStatus::ok);
+  EXPECT_EQ(list_row_count(), 1000);
   EXPECT_EQ(view()->model()->rowCount(), 0);
 
   toolkit().dispatch_pending_events();
-  ASSERT_EQ(view()->model()->rowCount(), 3);
-  EXPECT_EQ(shown(2, 0), QStringLiteral("8"));
-  EXPECT_EQ(shown(1, 1), QStringLiteral("北京"));
-  EXPECT_EQ(shown(0, 0), QStringLiteral("3"));
+  ASSERT_EQ(view()->model()->rowCount(), 1000);
+  EXPECT_EQ(shown(999, 0), QStringLiteral("1000"));
+  EXPECT_EQ(shown(999, 1), QStringLiteral("北京"));
+  EXPECT_EQ(shown(0, 0), QStringLiteral("1"));
+  EXPECT_EQ(view()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("城市"));
 }
 
 TEST_F(ToolkitOperations, RowsAddedByAHandlerThatNeverDispatchesShowOnceTheLoopRuns) {
   list_add_column("[ID]");
-  list_add_row_with_cells({});
+  add_rows({{}});
   EXPECT_TRUE(wait_until([&] { return view()->model()->rowCount() == 1; }));
 }
 
@@ -91,7 +96,7 @@ TEST_F(ToolkitOperations, ColumnsAreAsWideAsTheProgramSetsThemAcrossResets) {
   for (int width : widths) list_set_column_width(list_add_column("x"), width);
   // A new column resets the view, which must keep the widths set before.
   const int added = list_add_column("y");
-  list_add_row_with_cells({});
+  add_rows({{}});
   toolkit().dispatch_pending_events();
 
   const QHeaderView* header = view()->horizontalHeader();
@@ -104,8 +109,7 @@ TEST_F(ToolkitOperations, ColumnsAreAsWideAsTheProgramSetsThemAcrossResets) {
 
 TEST_F(ToolkitOperations, DeletingAColumnShiftsTheLaterOnesAndTheirCells) {
   for (const char* title : {"a", "b", "c"}) list_add_column(title);
-  const std::array<std::string_view, 3> cells{"1", "2", "3"};
-  list_add_row_with_cells(cells);
+  add_rows({{"1", "2", "3"}});
   list_delete_column(0);
   toolkit().dispatch_pending_events();
 
@@ -119,7 +123,7 @@ TEST_F(ToolkitOperations, DeletingAColumnShiftsTheLaterOnesAndTheirCells) {
 // for a row that is gone.
 TEST_F(ToolkitOperations, ClearingEmptiesTheViewAtOnceAndKeepsTheColumns) {
   list_add_column("a");
-  list_add_row_with_cells({});
+  add_rows({{}});
   toolkit().dispatch_pending_events();
   ASSERT_EQ(view()->model()->rowCount(), 1);
 
@@ -131,7 +135,7 @@ TEST_F(ToolkitOperations, ClearingEmptiesTheViewAtOnceAndKeepsTheColumns) {
 
 TEST_F(ToolkitOperations, TableCannotBeEdited) {
   list_add_column("a");
-  list_add_row_with_cells({});
+  add_rows({{}});
   toolkit().dispatch_pending_events();
   EXPECT_FALSE(view()->model()->flags(view()->model()->index(0, 0)) & Qt::ItemIsEditable);
   EXPECT_EQ(view()->editTriggers(), QAbstractItemView::NoEditTriggers);
