@@ -34,6 +34,9 @@ class HugeArray {
   const T* end() const { return data() + size_; }
 
   [[nodiscard]] BufferStatus reserve(std::size_t count) {
+    // The values are written past the buffer's length, and a buffer that moves to
+    // a larger block takes along only the bytes within its length.
+    static_cast<void>(bytes_.resize(static_cast<std::int64_t>(size_ * sizeof(T))));
     return bytes_.reserve(static_cast<std::int64_t>(count * sizeof(T)));
   }
 
