@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -34,6 +35,7 @@ class HugeArray {
   const T* end() const { return data() + size_; }
 
   [[nodiscard]] BufferStatus reserve(std::size_t count) {
+    if (count > kMostValues) return BufferStatus::out_of_memory;
     // The values are written past the buffer's length, and a buffer that moves to
     // a larger block takes along only the bytes within its length.
     static_cast<void>(bytes_.resize(static_cast<std::int64_t>(size_ * sizeof(T))));
@@ -61,6 +63,10 @@ class HugeArray {
   void clear() { size_ = 0; }
 
  private:
+  // Beyond this the size in bytes would overflow.
+  static constexpr std::size_t kMostValues =
+      static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max()) / sizeof(T);
+
   const T* data() const { return reinterpret_cast<const T*>(bytes_.data()); }
 
   ByteBuffer bytes_;
