@@ -31,6 +31,18 @@ FileReadStatus status_of_errno(int error) {
   }
 }
 
+FileReadStatus size_by_reading(int descriptor, std::uint64_t& size) {
+  char slice[64 * 1024];
+  size = 0;
+  for (;;) {
+    const ssize_t got = pread(descriptor, slice, sizeof slice, static_cast<off_t>(size));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return status_of_errno(errno);
+    if (got == 0) return FileReadStatus::ok;
+    size += static_cast<std::uint64_t>(got);
+  }
+}
+
 }  // namespace
 
 DocumentFile::Opened DocumentFile::open(const std::filesystem::path& path) {
@@ -46,10 +58,19 @@ DocumentFile::Opened DocumentFile::open(const std::filesystem::path& path) {
     ::close(descriptor);
     return {status, nullptr};
   }
+  auto size = static_cast<std::uint64_t>(info.st_size);
+  if (size == 0) {
+    // Files under /proc report a size of 0 yet hold text: their size is what
+    // reading them gives. A file that is really empty costs one read.
+    const FileReadStatus measured = size_by_reading(descriptor, size);
+    if (measured != FileReadStatus::ok) {
+      ::close(descriptor);
+      return {measured, nullptr};
+    }
+  }
   // Read ahead generously: the scan reads the file from end to end.
   posix_fadvise(descriptor, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return {FileReadStatus::ok,
-          std::shared_ptr<const DocumentFile>(new DocumentFile(descriptor, static_cast<std::uint64_t>(info.st_size)))};
+  return {FileReadStatus::ok, std::shared_ptr<const DocumentFile>(new DocumentFile(descriptor, size))};
 }
 
 DocumentFile::~DocumentFile() { ::close(descriptor_); }

@@ -50,11 +50,13 @@ void Utf8Census::tally(char32_t result) {
   }
 }
 
-// Each well-formed sequence takes at least two bytes, so the bytes still to come
-// can add at most half their number.
-bool Utf8Census::decided_against_utf8() const {
-  const std::int64_t still_to_come = std::max<std::int64_t>(expected_bytes_ - fed_, 0);
-  return fed_ < expected_bytes_ && ill_formed_ * 100 > well_formed_ + still_to_come / 2;
+// Each well-formed sequence takes at least two bytes, so the bytes not yet looked
+// at, those of the current slice included, can add at most half their number.
+bool Utf8Census::decided_against_utf8(std::int64_t unread_in_slice) const {
+  // Without an announced size, or past it, nothing bounds what is still to come.
+  if (expected_bytes_ == 0 || fed_ > expected_bytes_) return false;
+  const std::int64_t unread = std::max<std::int64_t>(expected_bytes_ - fed_, 0) + unread_in_slice;
+  return ill_formed_ * 100 > well_formed_ + unread / 2;
 }
 
 void Utf8Census::close_before_more() {
@@ -94,7 +96,7 @@ void Utf8Census::feed(std::string_view slice) {
     p += used - carried_size_;
     carried_size_ = 0;
   }
-  if (decided_against_utf8()) return;
+  if (decided_against_utf8(end - p)) return;
   while (p < end) {
     if (*p < 0x80) {
       if (end - p >= 16) {

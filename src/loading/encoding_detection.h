@@ -36,7 +36,7 @@ class Utf8Census {
 
  private:
   void tally(char32_t result);
-  bool decided_against_utf8() const;
+  bool decided_against_utf8(std::int64_t unread_in_slice) const;
 
   std::int64_t expected_bytes_ = 0;
   std::int64_t fed_ = 0;

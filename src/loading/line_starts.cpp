@@ -49,15 +49,23 @@ BufferStatus LineStartCollector::feed(std::string_view slice) {
     if (data[position] == '\n' || data[position] == '\r') take(position);
   }
   offset_ += size;
+  ends_with_lf_ = data[size - 1] == '\n';
   return out_of_memory_ ? BufferStatus::out_of_memory : BufferStatus::ok;
 }
 
 BufferStatus LineStartCollector::finish(bool more_follows) {
-  // The next collector begins at a byte that is not an LF, so a CR last here is lone.
-  if (pending_cr_) record(offset_);
+  if (out_of_memory_) return BufferStatus::out_of_memory;
+  if (more_follows) {
+    // The next collector begins at a byte that is not an LF, so a CR last here is
+    // lone, and the line after it starts where that collector begins.
+    if (pending_cr_) record(offset_);
+  } else if (ends_with_lf_) {
+    // A line end last of all ends the last line; no line starts after it. The LF
+    // recorded one, which goes again; a CR last of all never recorded one.
+    starts_.pop_back();
+  }
   pending_cr_ = false;
-  // A line end last of all ends the last line; no line starts after it.
-  if (!more_follows && starts_.size() > 1 && starts_[starts_.size() - 1] == offset_) starts_.pop_back();
+  ends_with_lf_ = false;
   return out_of_memory_ ? BufferStatus::out_of_memory : BufferStatus::ok;
 }
 

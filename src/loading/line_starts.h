@@ -31,6 +31,8 @@ class LineStartCollector {
   std::uint64_t offset_;
   // A CR ended the previous slice: an LF first in this one makes them one line end.
   bool pending_cr_ = false;
+  // The last byte fed was an LF, so a line start was recorded at the very end.
+  bool ends_with_lf_ = false;
   bool out_of_memory_ = false;
 };
 

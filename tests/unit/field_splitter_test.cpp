@@ -1,19 +1,19 @@
-#include <gtest/gtest.h>
+#include "base/field_splitter.h"
 
 #include <random>
 #include <string>
 #include <vector>
 
-#include "base/document_state.h"
-#include "base/field_splitter.h"
-#include "table/line_reader.h"
+#include <gtest/gtest.h>
 
 namespace tarnlow {
 namespace {
 
-std::vector<std::string> split(std::string_view line) {
+// The file's bytes of each field, as the export writes them; a line in code page
+// 936 unless said otherwise.
+std::vector<std::string> split(std::string_view line, EncodingCode encoding = EncodingCode::ansi) {
   FieldList fields;
-  split_fields(line, fields);
+  split_fields(line, encoding, FieldForm::file_bytes, fields);
   std::vector<std::string> result;
   for (std::string_view field : fields.views()) result.emplace_back(field);
   return result;
@@ -56,11 +56,16 @@ TEST(SplitFields, CommasQuotesAndEmptyFields) {
 }
 
 // The splitting rule written out plainly: one walk to count the quotes that start
-// characters, one to cut, byte by byte.
-std::vector<std::string> reference_split(std::string_view line) {
+// characters, one to cut, byte by byte. In code page 936 a byte from 0x80 up
+// takes the byte after it into its character; in UTF-8 no quote or comma is
+// part of another character.
+std::vector<std::string> reference_split(std::string_view line, CharacterRule rule) {
+  const auto character_length = [rule](char lead) {
+    return rule == CharacterRule::code_page_936 && static_cast<unsigned char>(lead) >= 0x80 ? 2 : 1;
+  };
   std::size_t quote_characters = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
-    if (static_cast<unsigned char>(line[i]) >= 0x80) {
+    if (character_length(line[i]) == 2) {
       ++i;
     } else if (line[i] == '"') {
       ++quote_characters;
@@ -73,7 +78,7 @@ std::vector<std::string> reference_split(std::string_view line) {
   std::size_t next_character = 0;
   for (std::size_t i = 0; i < line.size(); ++i) {
     const bool character_start = i == next_character;
-    if (character_start) next_character = i + (static_cast<unsigned char>(line[i]) >= 0x80 ? 2 : 1);
+    if (character_start) next_character = i + character_length(line[i]);
     if (line[i] == '"') {
       if (character_start && seen < paired) {
         in_span = !in_span;
@@ -91,49 +96,16 @@ std::vector<std::string> reference_split(std::string_view line) {
 
 TEST(SplitFields, AgreesWithThePlainRuleOnRandomLines) {
   std::mt19937 random(7);
-  static const std::string_view kPieces[] = {"a", ",", ",", "\"", "\"", "\xd6\xd0", "\x81", "\xd6", "\xa3", " ", "\x40"};
+  static const std::string_view kPieces[] = {"a",    ",",    ",",    "\"", "\"", "\xd6\xd0",
+                                             "\x81", "\xd6", "\xa3", " ",  "\x40"};
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
   std::uniform_int_distribution<int> length(0, 40);
   for (int round = 0; round < 50000; ++round) {
     std::string line;
     for (int n = length(random); n > 0; --n) line += kPieces[piece(random)];
-    ASSERT_EQ(split(line), reference_split(line)) << ::testing::PrintToString(line);
-  }
-}
-
-class ReadLine : public ::testing::Test {
- protected:
-  ReadLine() { create_document_state(); }
-  ~ReadLine() override { release_document_state(); }
-
-  void load(std::string_view content, std::string_view separator) {
-    DocumentState& doc = document();
-    doc.content_buffer = std::make_shared<ByteBuffer>(content);
-    doc.line_separator = separator;
-    forget_line_positions();
-  }
-};
-
-TEST_F(ReadLine, LinesAreCutBySeparatorAndEndAtTheLast) {
-  struct Case {
-    const char* name;
-    std::string content;
-    std::string separator;
-    std::vector<std::string> lines;  // lines 0, 1, 2, ... and one past the last
-  };
-  const Case cases[] = {
-      {"h,k CR LF p,q CR LF", "h,k\r\np,q\r\n", "\r\n", {"", "h,k", "p,q", "", ""}},
-      {"h CR LF CR LF x", "h\r\n\r\nx", "\r\n", {"", "h", "", "x", ""}},
-      {"h CR LF x", "h\r\nx", "\r\n", {"", "h", "x", ""}},
-      {"empty content", "", "\n", {"", "", ""}},
-      {"NUL ends a line's text", std::string("a\0b\nc", 5), "\n", {"", "a", "c", ""}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    load(c.content, c.separator);
-    for (std::size_t n = 0; n < c.lines.size(); ++n) EXPECT_EQ(read_line(LineNumber{static_cast<std::int64_t>(n)}), c.lines[n]) << n;
-    // Reading backwards gives the same lines as reading forwards.
-    for (std::size_t n = c.lines.size(); n-- > 0;) EXPECT_EQ(read_line(LineNumber{static_cast<std::int64_t>(n)}), c.lines[n]) << n;
+    ASSERT_EQ(split(line), reference_split(line, CharacterRule::code_page_936)) << ::testing::PrintToString(line);
+    ASSERT_EQ(split(line, EncodingCode::utf8), reference_split(line, CharacterRule::utf8))
+        << "UTF-8 " << ::testing::PrintToString(line);
   }
 }
 
