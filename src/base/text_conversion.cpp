@@ -10,7 +10,7 @@
 #include "base/gb18030.h"
 #include "base/utf8.h"
 
-// Rules shared by every function (see text_conversion.h):
+// Rules shared by the display conversions (see text_conversion.h):
 // - the input ends at its first NUL byte; nothing after it counts;
 // - invalid UTF-8 gives U+FFFD per maximal ill-formed subpart (Unicode 15, 3.9,
 //   "U+FFFD substitution of maximal subparts", Table 3-7 for well-formedness);

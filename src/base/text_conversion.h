@@ -33,6 +33,7 @@ char32_t next_code_point(const char*& p, const char* end);
 
 // The code-page-936 bytes of a UTF-8 text when every character of it has a one- or
 // two-byte form there; nothing when one has not, or when the text is not UTF-8.
+// Every byte counts, a NUL byte too: the text is a value, not a line.
 std::optional<std::string> utf8_in_ansi(std::string_view utf8);
 
 }  // namespace tarnlow
