@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "base/utf8.h"
+#include "loading/utf8_blocks.h"
 
 namespace tarnlow {
 namespace {
@@ -98,22 +99,28 @@ void Utf8Census::feed(std::string_view slice) {
   }
   if (decided_against_utf8(end - p)) return;
   while (p < end) {
-    if (*p < 0x80) {
-      if (end - p >= 16) {
-        p += utf8::ascii_prefix16(p);
-      } else {
-        ++p;
-      }
+    // Long stretches of well-formed text go block by block; the careful walk below
+    // takes over wherever a block holds something else, for at least one block.
+    const Byte* const blocks_end = count_well_formed_blocks(p, end, well_formed_);
+    if (blocks_end != p) {
+      p = blocks_end;
       continue;
     }
-    const Byte* const start = p;
-    const char32_t result = utf8::next(p, end);
-    if (result == utf8::kCutByEnd) {
-      carried_size_ = static_cast<std::size_t>(end - start);
-      std::memcpy(carried_, start, carried_size_);
-      return;
+    const Byte* const stop = std::min(end, p + 64);
+    while (p < stop) {
+      if (*p < 0x80) {
+        p += end - p >= 16 ? utf8::ascii_prefix16(p) : 1;
+        continue;
+      }
+      const Byte* const start = p;
+      const char32_t result = utf8::next(p, end);
+      if (result == utf8::kCutByEnd) {
+        carried_size_ = static_cast<std::size_t>(end - start);
+        std::memcpy(carried_, start, carried_size_);
+        return;
+      }
+      tally(result);
     }
-    tally(result);
   }
 }
 

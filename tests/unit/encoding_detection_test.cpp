@@ -197,6 +197,30 @@ TEST(Utf8CensusTest, SlicesOfAnySizeGiveTheCountsOfTheWholeContent) {
   }
 }
 
+// Long stretches of well-formed text are counted by blocks of 64 bytes, and the
+// careful walk takes over around anything broken: wherever a broken byte, a cut
+// sequence or a slice edge falls, the counts are the plain reading's.
+TEST(Utf8CensusTest, WellFormedStretchesOfAnyLengthBetweenBrokenBytes) {
+  const std::string characters[] = {"a", "\xc3\xa9", "\xe4\xb8\xad", "\xf0\x9f\x98\x80", ",", "\n"};
+  const std::string broken[] = {"\xff", "\xc0\x80", "\xe4\xb8", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\x80"};
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    std::mt19937 generator(seed);
+    std::string content;
+    while (content.size() < 5000) {
+      const int stretch = std::uniform_int_distribution<int>(0, 200)(generator);
+      for (int k = 0; k < stretch; ++k) content += characters[generator() % std::size(characters)];
+      content += broken[generator() % std::size(broken)];
+    }
+    const reference::Utf8Reading reading = reference::read_as_utf8(content);
+    for (const std::size_t slice : {std::size_t{0}, std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{1000}}) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", slices of " << slice);
+      const Utf8Census census = census_of(content, slice);
+      EXPECT_EQ(census.well_formed(), reading.well_formed_multibyte);
+      EXPECT_EQ(census.ill_formed(), reading.ill_formed);
+    }
+  }
+}
+
 TEST(Utf8CensusTest, ThenTakesInTheCensusOfTheContentThatFollows) {
   std::mt19937 generator(5);
   const std::string content = random_utf8ish(generator, 400) + "\xe4\xb8";
