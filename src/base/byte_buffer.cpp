@@ -106,7 +106,7 @@ BufferStatus ByteBuffer::reserve(std::int64_t capacity) {
   return grow_to(capacity <= kFirstCapacity ? kFirstCapacity : capacity + kGrowthStep);
 }
 
-BufferStatus ByteBuffer::resize(std::int64_t length) {
+BufferStatus ByteBuffer::grow_and_resize(std::int64_t length) {
   assert(length >= 0);
   if (reserve(length) != BufferStatus::ok) return BufferStatus::out_of_memory;
   length_ = length;

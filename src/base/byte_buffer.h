@@ -36,10 +36,15 @@ class ByteBuffer {
   [[nodiscard]] BufferStatus reserve(std::int64_t capacity);
   // Sets the length, growing when needed; new bytes are unspecified. Shrinking
   // always succeeds.
-  [[nodiscard]] BufferStatus resize(std::int64_t length);
+  [[nodiscard]] BufferStatus resize(std::int64_t length) {
+    if (length < 0 || length > capacity_) return grow_and_resize(length);
+    length_ = length;
+    return BufferStatus::ok;
+  }
   [[nodiscard]] BufferStatus append(std::string_view bytes);
 
  private:
+  [[nodiscard]] BufferStatus grow_and_resize(std::int64_t length);
   void release();
   [[nodiscard]] BufferStatus grow_to(std::int64_t new_capacity);
 

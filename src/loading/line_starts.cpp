@@ -1,6 +1,7 @@
 #include "loading/line_starts.h"
 
 #include <bit>
+#include <cstring>
 
 #include "base/sse2_kernels.h"
 
@@ -17,10 +18,22 @@ BufferStatus LineStartCollector::record(std::uint64_t start) {
   return out_of_memory_ ? BufferStatus::out_of_memory : BufferStatus::ok;
 }
 
-BufferStatus LineStartCollector::feed(std::string_view slice) {
+BufferStatus LineStartCollector::feed(std::string_view slice, LoneCrs lone_crs) {
   if (slice.empty() || out_of_memory_) return out_of_memory_ ? BufferStatus::out_of_memory : BufferStatus::ok;
   const char* const data = slice.data();
   const std::size_t size = slice.size();
+  if (lone_crs == LoneCrs::none && !pending_cr_) {
+    // The files of nearly every user: only LFs start lines, and glibc's memchr finds
+    // them faster than a search for two bytes at once.
+    for (const void* hit = std::memchr(data, '\n', size); hit != nullptr;) {
+      const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - data);
+      record(offset_ + at + 1);
+      hit = at + 1 < size ? std::memchr(data + at + 1, '\n', size - at - 1) : nullptr;
+    }
+    offset_ += size;
+    ends_with_lf_ = data[size - 1] == '\n';
+    return out_of_memory_ ? BufferStatus::out_of_memory : BufferStatus::ok;
+  }
   if (pending_cr_ && data[0] != '\n') record(offset_);
   pending_cr_ = false;
   // The line end at `position` starts a line after it; a CR just before an LF is

@@ -19,7 +19,10 @@ class LineStartCollector {
   // content that another collector began.
   LineStartCollector(LineIndex& starts, std::uint64_t slice_offset, std::optional<std::uint64_t> first_line);
 
-  [[nodiscard]] BufferStatus feed(std::string_view slice);
+  // `lone_crs` says whether the slice may hold a CR that no LF follows (the line-end
+  // count knows); without one, every line end of the slice ends at an LF.
+  enum class LoneCrs { none, maybe };
+  [[nodiscard]] BufferStatus feed(std::string_view slice, LoneCrs lone_crs = LoneCrs::maybe);
   // Once every slice has been fed; `more_follows` when the content goes on beyond
   // what was fed (another collector takes it from there).
   [[nodiscard]] BufferStatus finish(bool more_follows);

@@ -7,8 +7,6 @@
 #include <tmmintrin.h>
 #endif
 
-#include <bit>
-
 namespace tarnlow {
 
 #if defined(TARNLOW_SSSE3_BLOCKS)
@@ -69,11 +67,17 @@ __attribute__((target("ssse3"))) __m128i errors_of(__m128i input, __m128i previo
   return _mm_xor_si128(must_continue, special_cases);
 }
 
-// Lead bytes (C0 and up) among 16 bytes.
-__attribute__((target("ssse3"))) int leads_of(__m128i bytes) {
+// Lead bytes (C0 and up) among 64 bytes: each lane counts up to 4, then the lanes
+// are summed.
+__attribute__((target("ssse3"))) std::int64_t leads_of(const __m128i (&input)[4]) {
   const __m128i lead_low = _mm_set1_epi8(static_cast<char>(0xC0));
-  const auto leads = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, lead_low), bytes)));
-  return std::popcount(leads);
+  __m128i lanes = _mm_setzero_si128();
+  for (const __m128i& bytes : input) {
+    // A true comparison is all ones, that is -1, so subtracting it counts one.
+    lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_max_epu8(bytes, lead_low), bytes));
+  }
+  const __m128i sums = _mm_sad_epu8(lanes, _mm_setzero_si128());
+  return _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
 }
 
 // How many bytes at the end of a block start a sequence the block leaves
@@ -98,7 +102,7 @@ __attribute__((target("ssse3"))) const std::uint8_t* count_blocks_ssse3(const st
     __m128i errors = errors_of(input[0], previous);
     for (int i = 1; i < 4; ++i) errors = _mm_or_si128(errors, errors_of(input[i], input[i - 1]));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(errors, _mm_setzero_si128())) != 0xFFFF) break;
-    for (const __m128i& bytes : input) counted += leads_of(bytes);
+    counted += leads_of(input);
     previous = input[3];
     // A sequence the block leaves unfinished is judged with the next block.
     const int tail = unfinished_tail(block + 64);
