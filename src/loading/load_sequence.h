@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "base/numbering.h"
+
 namespace tarnlow {
 
 inline constexpr std::int64_t LARGE_FILE_BYTES = 500000000;
@@ -19,5 +21,11 @@ enum class LoadOutcome {
 // in full mode the line ends, the first page, the totals, the field list and the
 // background load of all lines.
 LoadOutcome run_load_sequence();
+
+// Makes another line the header of the document on view and rebuilds its columns,
+// first page, totals and field list from it, from the lines the load found: the
+// file is not read again. The caller has made sure that nothing else uses the
+// document and that the line exists.
+void rebuild_from_header_line(LineNumber header);
 
 }  // namespace tarnlow

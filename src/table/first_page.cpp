@@ -37,7 +37,8 @@ int column_width_for_title(std::size_t title_bytes) {
 FieldList header_of_loading_document() {
   const DocumentState& doc = document();
   FileReadStatus status = FileReadStatus::ok;
-  FieldList fields = header_fields(doc.loading_lines, doc.shown_encoding, FieldForm::display_text, status);
+  FieldList fields =
+      header_fields(doc.loading_lines, doc.shown_encoding, doc.header_line, FieldForm::display_text, status);
   if (status != FileReadStatus::ok) abandon_document(doc.loading_lines.get(), status);
   return fields;
 }
@@ -54,8 +55,8 @@ void build_columns() {
 
 void fill_first_page() {
   const DocumentState& doc = document();
-  const auto rows = std::make_shared<DocumentRows>(doc.loading_lines, doc.shown_encoding);
-  const DataRow last{std::min(last_row_of(PageNumber{1}).value, data_row_count(doc.line_count))};
+  const auto rows = std::make_shared<DocumentRows>(doc.loading_lines, doc.shown_encoding, doc.header_line);
+  const DataRow last{std::min(last_row_of(PageNumber{1}).value, data_row_count(doc.line_count, doc.header_line))};
   for (DataRow row = first_row_of(PageNumber{1}); row <= last; ++row.value) {
     const std::int64_t key = row.value;
     list_add_rows_from(rows, std::span(&key, 1));

@@ -2,9 +2,11 @@
 
 namespace tarnlow {
 
+// These read the document being loaded (loading_lines) from its header line on.
+
 // The "[ID]" column and one column per header field, sized by the field's length.
 void build_columns();
-// Data rows 1 to 20 (fewer in a shorter file), read from the content being loaded.
+// Data rows 1 to 20 (fewer in a shorter file).
 void fill_first_page();
 // The header's fields as the field list's items, the first one selected.
 void fill_field_list();
