@@ -92,21 +92,22 @@ LineNumber header_line_found() {
 }
 
 // The table part of a load, from the header line on: every line above it is left
-// to the raw preview.
-void show_table_from(LineNumber header) {
+// to the raw preview. Answers false when the document was abandoned meanwhile (a
+// read found its file cut short), which takes the table over: nothing more may be
+// built from lines that are gone.
+bool show_table_from(LineNumber header) {
   DocumentState& doc = document();
   doc.header_line = header;
   set_caption(Control::编辑框_标题行, decimal_text(header.value));
   empty_table();
+  const std::uint64_t claim = claim_table();
   build_columns();
   set_caption(Control::编辑框_页码, "1");
-  process_pending_events();
-  fill_first_page();
-  process_pending_events();
+  if (!dispatch_and_keep_table(claim) || !fill_first_page(claim) || !dispatch_and_keep_table(claim)) return false;
   update_page_label();
-  process_pending_events();
+  if (!dispatch_and_keep_table(claim)) return false;
   fill_field_list();
-  process_pending_events();
+  return dispatch_and_keep_table(claim);
 }
 
 }  // namespace
@@ -165,7 +166,7 @@ LoadOutcome run_load_sequence() {
   doc.shown_encoding = doc.encoding_code;
   doc.loading_lines = std::move(scan.lines);
   show_status("正在填写首页信息...");
-  show_table_from(header_line_found());
+  if (!show_table_from(header_line_found())) return LoadOutcome::abandoned;
 
   // Busy before the page buttons come back, so that no page is ever read from the
   // previous file's lines while this one loads.

@@ -9,6 +9,7 @@
 #include "base/text_width.h"
 #include "table/document_failure.h"
 #include "table/document_rows.h"
+#include "table/table_claim.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -53,15 +54,16 @@ void build_columns() {
   }
 }
 
-void fill_first_page() {
+bool fill_first_page(std::uint64_t claim) {
   const DocumentState& doc = document();
   const auto rows = std::make_shared<DocumentRows>(doc.loading_lines, doc.shown_encoding, doc.header_line);
   const DataRow last{std::min(last_row_of(PageNumber{1}).value, data_row_count(doc.line_count, doc.header_line))};
   for (DataRow row = first_row_of(PageNumber{1}); row <= last; ++row.value) {
     const std::int64_t key = row.value;
     list_add_rows_from(rows, std::span(&key, 1));
-    process_pending_events();
+    if (!dispatch_and_keep_table(claim)) return false;
   }
+  return true;
 }
 
 void fill_field_list() {

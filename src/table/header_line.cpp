@@ -51,8 +51,8 @@ LineNumber header_line_by_rule(std::int64_t line_count, const std::function<Line
 LineNumber find_header_line(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding,
                             FileReadStatus& status) {
   LineReader reader(lines, kSearchWindowBytes);
-  const LineNumber header = header_line_by_rule(
-      lines->count(), [&](LineNumber line) { return shape_of(reader.line(line), encoding); });
+  const LineNumber header =
+      header_line_by_rule(lines->count(), [&](LineNumber line) { return shape_of(reader.line(line), encoding); });
   status = reader.status();
   return header;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/text_conversion.h"
+#include "program_fixture.h"
 #include "script_harness.h"
 #include "table/header_line.h"
 
@@ -43,14 +44,15 @@ TEST(HeaderLineRule, LineShapes) {
   const Case cases[] = {
       {"line 1 of two filled fields stays, whatever follows", {"a,b", "title", "x", "y"}, 1},
       {"key,value lines of a statement keep line 1",
-       {"账号,6222", "户名,张三", "序号,日期,金额", "1,2024-01-02,5", "2,2024-01-05,7"}, 1},
+       {"账号,6222", "户名,张三", "序号,日期,金额", "1,2024-01-02,5", "2,2024-01-05,7"},
+       1},
       {"one title line", {"2024年销售报表", "地区,季度,销售额", "华东,Q1,100", "华南,Q1,90"}, 2},
       {"title, key:value lines and a dashed rule",
        {"支付宝交易记录明细查询", "账号:[someone@example.com]", "起始日期:[2021-10-01]    终止日期:[2021-11-01]",
         "-----交易记录明细列表-----", "交易号 ,金额 ,", "T1 ,15.00 ,", "T2 ,3.00 ,"},
        5},
-      {"one value and trailing commas", {"微信支付账单明细,,,", ",,,", "----明细列表----,,,", "时间,类型,金额,备注",
-                                         "10-31,消费,3.00,/"},
+      {"one value and trailing commas",
+       {"微信支付账单明细,,,", ",,,", "----明细列表----,,,", "时间,类型,金额,备注", "10-31,消费,3.00,/"},
        4},
       {"an empty first line", {"", "a,b", "1,2"}, 2},
       {"a quoted comma leaves one field", {"\"报表,2024\"", "a,b", "1,2"}, 2},
@@ -60,7 +62,8 @@ TEST(HeaderLineRule, LineShapes) {
       {"nothing after the candidate", {"title", "a,b"}, 1},
       {"rows wider than the header", {"title", "a,b", "1,2,3", "4,5,6"}, 1},
       {"the first line of two filled fields is the only candidate",
-       {"title", "a,b", "note", "c,d,e", "1,2,3", "4,5,6"}, 1},
+       {"title", "a,b", "note", "c,d,e", "1,2,3", "4,5,6"},
+       1},
       {"11 of the next 20 alike", Lines{"title", "a,b"} + repeated(11, "1,2") + repeated(30, "x"), 2},
       {"10 of the next 20 alike is not most", Lines{"title", "a,b"} + repeated(10, "1,2") + repeated(30, "x"), 1},
       {"a short table and its footer", {"title", "a,b", "1,2", "3,4", "5,6", "-----", "共3笔"}, 2},
@@ -116,21 +119,39 @@ TEST(HeaderLine, FoundWhenTheFileOpens) {
     std::vector<std::string> first_row;  // empty: no rows
   };
   const Case cases[] = {
-      {"a report with one title line", "2024年销售报表\r\n地区,季度,销售额\r\n华东,Q1,100\r\n华南,Q1,90\r\n", 2,
-       {"[ID]", "地区", "季度", "销售额"}, "/1页,共2行(除标题行),以及3个字段", {"1", "华东", "Q1", "100"}},
+      {"a report with one title line",
+       "2024年销售报表\r\n地区,季度,销售额\r\n华东,Q1,100\r\n华南,Q1,90\r\n",
+       2,
+       {"[ID]", "地区", "季度", "销售额"},
+       "/1页,共2行(除标题行),以及3个字段",
+       {"1", "华东", "Q1", "100"}},
       // Line 1 has two fields, so it stays the header until the user picks another.
       {"a bank statement of key,value lines",
        "账号,6222000011112222\r\n户名,张三\r\n币种,人民币\r\n起始日期,2024-01-01\r\n终止日期,2024-01-31\r\n"
        "序号,交易日期,摘要,收入,支出,余额\r\n1,2024-01-02,工资,5000.00,,5000.00\r\n",
-       1, {"[ID]", "账号", "6222000011112222"}, "/1页,共6行(除标题行),以及2个字段", {"1", "户名", "张三"}},
-      {"rows wider than the header", "编号,名称\n1,甲,多余\n2,乙,多余,更多\n", 1, {"[ID]", "编号", "名称"},
-       "/1页,共2行(除标题行),以及2个字段", {"1", "1", "甲"}},
-      {"rows wider than the header after a title", "清单\n编号,名称\n1,甲,多余\n2,乙,多余\n", 1, {"[ID]", "清单"},
-       "/1页,共3行(除标题行),以及1个字段", {"1", "编号"}},
-      {"a single column", "城市\n北京\n上海\n", 1, {"[ID]", "城市"}, "/1页,共2行(除标题行),以及1个字段",
-       {"1", "北京"}},
-      {"only preamble lines", "报表\n日期:2024-01-01\n--------\n", 1, {"[ID]", "报表"},
-       "/1页,共2行(除标题行),以及1个字段", {"1", "日期:2024-01-01"}},
+       1,
+       {"[ID]", "账号", "6222000011112222"},
+       "/1页,共6行(除标题行),以及2个字段",
+       {"1", "户名", "张三"}},
+      {"rows wider than the header",
+       "编号,名称\n1,甲,多余\n2,乙,多余,更多\n",
+       1,
+       {"[ID]", "编号", "名称"},
+       "/1页,共2行(除标题行),以及2个字段",
+       {"1", "1", "甲"}},
+      {"rows wider than the header after a title",
+       "清单\n编号,名称\n1,甲,多余\n2,乙,多余\n",
+       1,
+       {"[ID]", "清单"},
+       "/1页,共3行(除标题行),以及1个字段",
+       {"1", "编号"}},
+      {"a single column", "城市\n北京\n上海\n", 1, {"[ID]", "城市"}, "/1页,共2行(除标题行),以及1个字段", {"1", "北京"}},
+      {"only preamble lines",
+       "报表\n日期:2024-01-01\n--------\n",
+       1,
+       {"[ID]", "报表"},
+       "/1页,共2行(除标题行),以及1个字段",
+       {"1", "日期:2024-01-01"}},
       {"an empty file", "", 1, {"[ID]", ""}, "/0页,共0行(除标题行),以及1个字段", {}},
   };
   for (const Case& c : cases) {
@@ -233,12 +254,12 @@ BillRun read_bill(const Bill& bill, bool with_preamble) {
   TemporaryFolder data;
   TemporaryFolder program;
   const auto path = data.write("bill.csv", bill.bytes(with_preamble));
-  const auto result = Script()
-                          .open(path)("dump")("click", "按钮_尾页")("dump")("select", "组合框_字段", bill.field)(
-                              "select", "组合框_运算符", bill.op)("type", "编辑框_值", bill.value)(
-                              "click", "按钮_筛选")("dump")("clock", "2024-03-05T14:07:09")("click", "按钮_导出")(
-                              "wait")
-                          .run(program.path());
+  const auto result =
+      Script()
+          .open(path)("dump")("click", "按钮_尾页")("dump")("select", "组合框_字段", bill.field)(
+              "select", "组合框_运算符", bill.op)("type", "编辑框_值", bill.value)("click", "按钮_筛选")("dump")(
+              "clock", "2024-03-05T14:07:09")("click", "按钮_导出")("wait")
+          .run(program.path());
   return {result.dumps, read_bytes(program.path() / kExportName)};
 }
 
@@ -266,7 +287,8 @@ TEST(HeaderLine, ABillReadsAsItsTableWithoutTheLinesAboveIt) {
       SCOPED_TRACE("dump " + std::to_string(i));
       EXPECT_EQ(whole.dumps[i]["table"], table_alone.dumps[i]["table"]);
       EXPECT_EQ(totals(whole.dumps[i]), totals(table_alone.dumps[i]));
-      EXPECT_EQ(whole.dumps[i]["combos"]["组合框_字段"]["items"], table_alone.dumps[i]["combos"]["组合框_字段"]["items"]);
+      EXPECT_EQ(whole.dumps[i]["combos"]["组合框_字段"]["items"],
+                table_alone.dumps[i]["combos"]["组合框_字段"]["items"]);
     }
     EXPECT_FALSE(whole.exported.empty());
     EXPECT_EQ(whole.exported, table_alone.exported);
@@ -298,8 +320,8 @@ TEST(HeaderLine, ChosenInTheBoxRebuildsTheTableFromThatLine) {
   const auto result = Script()
                           .open(data.write("statement.csv", kStatement))("type", "编辑框_标题行", "6")("dump")(
                               "select", "组合框_字段", 4)("select", "组合框_运算符", 2)("type", "编辑框_值", "0")(
-                              "click", "按钮_筛选")("dump")("clock", "2024-03-05T14:07:09")("click", "按钮_导出")(
-                              "wait")("type", "编辑框_标题行", "1")("dump")
+                              "click", "按钮_筛选")("dump")("clock", "2024-03-05T14:07:09")(
+                              "click", "按钮_导出")("wait")("type", "编辑框_标题行", "1")("dump")
                           .run(program.path());
   ASSERT_EQ(result.dumps.size(), 3u);
 
@@ -352,8 +374,10 @@ TEST(HeaderLine, InputThatNamesNoLineIsIgnored) {
 TEST(HeaderLine, TheLastLineMakesATableWithoutRows) {
   TemporaryFolder data;
   const Json dump =
-      Script().open(data.write("statement.csv", kStatement))("type", "编辑框_标题行", "9")("click", "按钮_尾页")(
-          "dump").run().dumps.at(0);
+      Script()
+          .open(data.write("statement.csv", kStatement))("type", "编辑框_标题行", "9")("click", "按钮_尾页")("dump")
+          .run()
+          .dumps.at(0);
   EXPECT_EQ(dump["state"]["header_line"], 9);
   EXPECT_EQ(totals(dump), "/0页,共0行(除标题行),以及6个字段");
   EXPECT_EQ(dump["table"]["row_count"], 0);
@@ -390,12 +414,62 @@ TEST(HeaderLine, AChangeIsRefusedWhileTheDocumentIsBusy) {
   }
 }
 
+class HeaderLineDuringAFilter : public ProgramFixture {};
+
+// The filter dispatches events while it runs: a header line confirmed then is
+// refused, and the filter finishes on the header it started with.
+TEST_F(HeaderLineDuringAFilter, IsRefusedAndTheFilterGoesOn) {
+  TemporaryFolder folder;
+  window_.queue_dialog_answer(folder.write("report.csv", "报表\r\n地区,销售额\r\n华东,100\r\n华南,90\r\n").string());
+  window_.click_toolbar_button(0);
+  ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(30)));
+  window_.select(Control::组合框_字段, 1);
+  window_.select(Control::组合框_运算符, 2);  // ">"
+  window_.type(Control::编辑框_值, "95");
+
+  window_.call_later(0, [this] { window_.type(Control::编辑框_标题行, "1"); });
+  detail::next_dispatch_ms = 0;  // the filter's first dispatch runs the call
+  window_.click(Control::按钮_筛选);
+
+  std::vector<std::string> messages;
+  for (const auto& message : window_.take_messages()) messages.push_back(message.text);
+  EXPECT_EQ(messages, (std::vector<std::string>{kBusy, "筛选结束,共找到 1 个结果"}));
+  EXPECT_EQ(document().header_line.value, 2);
+  EXPECT_EQ(window_.control(Control::编辑框_标题行).text, "2");
+  ASSERT_EQ(table_store().row_count(), 1);
+  EXPECT_EQ(table_store().cell(0, 1), "华东");
+}
+
+class HeaderLineOfAChangedFile : public ProgramFixture {};
+
+// The rebuild reads the file again: one cut short since the open is reported, and
+// the window goes back to showing no document.
+TEST_F(HeaderLineOfAChangedFile, CutShortIsReported) {
+  TemporaryFolder folder;
+  const auto path = folder.write("statement.csv", kStatement);
+  window_.queue_dialog_answer(path.string());
+  window_.click_toolbar_button(0);
+  ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(30)));
+  std::filesystem::resize_file(path, 10);
+
+  detail::next_dispatch_ms = 0;  // the report may come while the table is rebuilt
+  window_.type(Control::编辑框_标题行, "6");
+  ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(30)));
+
+  std::vector<std::string> messages;
+  for (const auto& message : window_.take_messages()) messages.push_back(message.text);
+  EXPECT_EQ(messages, std::vector<std::string>{"文件读取失败：文件在打开后被改动或截短！\r\n" + path.string()});
+  EXPECT_EQ(window_.control(Control::编辑框_标题行).text, "");
+  EXPECT_EQ(table_store().column_count(), 0);
+  EXPECT_EQ(table_store().row_count(), 0);
+}
+
 TEST(HeaderLine, EveryLoadFindsTheHeaderAfresh) {
   TemporaryFolder data;
   const auto path = data.write("bill.csv", alipay_bill().bytes(true));
   const auto result = Script()
-                          .open(path)("type", "编辑框_标题行", "1")("dump", "summary")("click", "单选框_ansi")(
-                              "wait")("dump", "summary")("type", "编辑框_标题行", "2")
+                          .open(path)("type", "编辑框_标题行", "1")("dump", "summary")("click", "单选框_ansi")("wait")(
+                              "dump", "summary")("type", "编辑框_标题行", "2")
                           .open(path)("dump", "summary")("click", "选择框_仅预览")
                           .open(path)("type", "编辑框_标题行", "3")("dump", "summary")
                           .run();
