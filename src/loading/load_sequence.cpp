@@ -81,8 +81,8 @@ void forget_loaded_document() {
   set_seven_buttons(ButtonState::disabled);
 }
 
-// The header line the rule finds in the document being loaded; a document that
-// cannot be read is abandoned, and its table shows line 1 until then.
+// The header line the rule finds in the document being loaded. A read that fails
+// abandons the document, which stops the table being built at its next dispatch.
 LineNumber header_line_found() {
   const DocumentState& doc = document();
   FileReadStatus status = FileReadStatus::ok;

@@ -17,9 +17,10 @@ namespace tarnlow {
 
 // Data rows of a document as the table shows them, cut from its lines only when a
 // row is read: the row's number, then the fields of its line. The key of a row
-// is its number (DataRow), counted from the line after `header`. A read that fails gives empty cells; a source of the
-// window thread then abandons the document (see abandon_document), a copy for
-// another thread leaves that to its reader.
+// is its number (DataRow), counted from the line after `header`. A read that
+// fails gives empty cells; a source of the window thread then abandons the
+// document (see abandon_document), a copy for another thread leaves that to its
+// reader.
 class DocumentRows final : public RowSource {
  public:
   enum class Failures { abandon_document, left_to_reader };

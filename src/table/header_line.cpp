@@ -10,8 +10,8 @@ namespace {
 
 constexpr std::int64_t kFilledFieldsOfAHeader = 2;
 
-// A header reads more lines than the first page shows only when line 1 is no
-// header; a small window keeps those few lines cheap however long the file.
+// The search reads a few lines at the head of the file: a small window keeps it
+// from reading a whole megabyte ahead for them.
 constexpr std::size_t kSearchWindowBytes = std::size_t{64} << 10;
 
 bool table_follows(LineNumber candidate, std::int64_t fields, std::int64_t line_count,
