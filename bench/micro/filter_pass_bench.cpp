@@ -113,13 +113,13 @@ void run_pass_over_file(benchmark::State& state, TextEncoding encoding, Matches 
     state.SkipWithError("the benchmark file could not be written and scanned");
     return;
   }
-  const std::int64_t rows = data_row_count(lines->count());
+  const std::int64_t rows = data_row_count(lines->count(), kFirstLine);
   std::int64_t found = 0;
   for (auto _ : state) {
     LineReader reader(lines, kReadWindowBytes);
     found = 0;
     for (DataRow row{1}; row.value <= rows; ++row.value) {
-      if (matches(reader.line(line_of(row)))) ++found;
+      if (matches(reader.line(line_of(row, kFirstLine)))) ++found;
     }
     if (reader.status() != FileReadStatus::ok) {
       state.SkipWithError("a read of the benchmark file failed");

@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "filter/export.h"
 #include "filter/row_filter.h"
+#include "loading/header_line_box.h"
 #include "loading/open_file.h"
 #include "table/page_navigation.h"
 #include "app/form_behaviours.h"
@@ -30,6 +31,8 @@ constexpr std::array kWiring{
     Wiring{单选框_ansi, Event::clicked, 0, force_ansi_rendering},
     Wiring{单选框_utf8, Event::mouse_moved, 0, show_encoding_tooltip},
     Wiring{选择框_仅预览, Event::mouse_moved, 0, show_preview_only_tooltip},
+    Wiring{编辑框_标题行, Event::mouse_moved, 0, show_header_line_tooltip},
+    Wiring{编辑框_标题行, Event::confirmed, 0, apply_header_line_box},
     Wiring{按钮_首页, Event::clicked, 0, go_first_page},
     Wiring{按钮_前页, Event::clicked, 0, go_previous_page},
     Wiring{按钮_后页, Event::clicked, 0, go_next_page},

@@ -18,6 +18,13 @@ void show_encoding_tooltip() {
               TooltipShape::balloon, TooltipPlacement::centred);
 }
 
+void show_header_line_tooltip() {
+  add_tooltip(Control::编辑框_标题行,
+              "标题行以上的行不属于表格，只在[文件头部预览]中显示\r\n"
+              "输入另一个行号并按回车键，即以该行为标题行重新列出表格",
+              TooltipShape::balloon, TooltipPlacement::centred);
+}
+
 // The web address follows on a single-shot timer rather than after a blocking wait:
 // a wait that dispatches events would hold any running filter or load still for
 // its whole length.

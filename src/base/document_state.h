@@ -44,6 +44,10 @@ struct DocumentState {
   // previous document stays on view (and can be paged, filtered and exported)
   // until the new table replaces it.
   EncodingCode shown_encoding = EncodingCode::undecided;
+  // The header line of the document the table shows, which the load finds and the
+  // header-line box changes; its data rows are the lines after it. Like
+  // shown_encoding it describes the table's document, not the file being opened.
+  LineNumber header_line = kFirstLine;
   // The encoding whose radio button the program last left checked (undecided:
   // neither), so that a reload that is taken back can put the buttons back too.
   EncodingCode forced_encoding = EncodingCode::undecided;

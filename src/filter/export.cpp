@@ -49,7 +49,7 @@ struct ExportJob {
   }
 };
 
-// The title record: "[ID]" and the header's fields as the file holds them, so
+// The title record: "[ID]" and the header line's fields as the file holds them, so
 // that the export keeps every byte; the table's own titles when no document is on
 // view (an export before any file holds a single empty record).
 std::vector<std::string> title_record(FileReadStatus& status) {
@@ -59,7 +59,8 @@ std::vector<std::string> title_record(FileReadStatus& status) {
     for (int column = 0; column < list_column_count(); ++column) titles.push_back(list_column_title(column));
     return titles;
   }
-  const FieldList header = header_fields(doc.all_lines, doc.shown_encoding, FieldForm::file_bytes, status);
+  const FieldList header =
+      header_fields(doc.all_lines, doc.shown_encoding, doc.header_line, FieldForm::file_bytes, status);
   titles.emplace_back(list_column_title(0));
   for (const std::string_view field : header.views()) titles.emplace_back(field);
   titles.resize(static_cast<std::size_t>(list_column_count()));

@@ -41,9 +41,10 @@ class FilterPass {
       : test_(test),
         field_index_(field_index),
         lines_(document().all_lines),
-        data_rows_(data_row_count(lines_->count())),
+        header_(document().header_line),
+        data_rows_(data_row_count(lines_->count(), header_)),
         chunks_((data_rows_ + kChunkLines - 1) / kChunkLines),
-        rows_(std::make_shared<DocumentRows>(lines_, document().shown_encoding)) {}
+        rows_(std::make_shared<DocumentRows>(lines_, document().shown_encoding, header_)) {}
 
   FileReadStatus run() {
     std::optional<std::thread> helper;
@@ -77,7 +78,7 @@ class FilterPass {
   FoundRows produce(std::size_t chunk, Worker& worker, PassThread thread) {
     FoundRows found;
     for (std::int64_t row = first_row(chunk); row <= last_row(chunk); ++row) {
-      const std::string_view line = worker.reader.line(line_of(DataRow{row}));
+      const std::string_view line = worker.reader.line(line_of(DataRow{row}, header_));
       if (worker.reader.status() != FileReadStatus::ok) {
         fail(worker.reader.status());
         return found;
@@ -159,6 +160,7 @@ class FilterPass {
   const FieldTest& test_;
   const int field_index_;
   const std::shared_ptr<const DocumentLines> lines_;
+  const LineNumber header_;
   const std::int64_t data_rows_;
 
   std::mutex mutex_;
@@ -176,7 +178,9 @@ class FilterPass {
 
 FileReadStatus run_filter_pass(const FieldTest& test, int field_index) {
   const DocumentState& doc = document();
-  if (doc.all_lines == nullptr || doc.all_lines->count() <= 1) return FileReadStatus::ok;
+  if (doc.all_lines == nullptr || data_row_count(doc.all_lines->count(), doc.header_line) == 0) {
+    return FileReadStatus::ok;
+  }
   return FilterPass(test, field_index).run();
 }
 

@@ -84,7 +84,8 @@ void run_filter() {
   set_progress(ProgressField::position, 100);
   return_to_idle();
   const std::int64_t elapsed = uptime_ms() - started;
-  set_status_text(0, filter_report(doc.all_lines ? data_row_count(doc.all_lines->count()) : 0, elapsed));
+  set_status_text(0,
+                  filter_report(doc.all_lines ? data_row_count(doc.all_lines->count(), doc.header_line) : 0, elapsed));
   show_message(std::string("筛选结束,共找到 ") + decimal_text(list_row_count()) + " 个结果");
   set_progress(ProgressField::position, 0);
 }

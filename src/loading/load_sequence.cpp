@@ -14,6 +14,7 @@
 #include "table/document_failure.h"
 #include "table/first_page.h"
 #include "table/full_load.h"
+#include "table/header_line.h"
 #include "table/seven_buttons.h"
 #include "table/table_claim.h"
 #include "ui/window_operations.h"
@@ -74,9 +75,39 @@ void forget_loaded_document() {
   if (doc.all_lines == nullptr && doc.loading_lines == nullptr) return;
   empty_table();
   combo_clear(Control::组合框_字段);
+  set_caption(Control::编辑框_标题行, {});
   doc.all_lines = nullptr;
   doc.loading_lines = nullptr;
   set_seven_buttons(ButtonState::disabled);
+}
+
+// The header line the rule finds in the document being loaded. A read that fails
+// abandons the document, which stops the table being built at its next dispatch.
+LineNumber header_line_found() {
+  const DocumentState& doc = document();
+  FileReadStatus status = FileReadStatus::ok;
+  const LineNumber header = find_header_line(doc.loading_lines, doc.shown_encoding, status);
+  if (status != FileReadStatus::ok) abandon_document(doc.loading_lines.get(), status);
+  return header;
+}
+
+// The table part of a load, from the header line on: every line above it is left
+// to the raw preview. Answers false when the document was abandoned meanwhile (a
+// read found its file cut short), which takes the table over: nothing more may be
+// built from lines that are gone.
+bool show_table_from(LineNumber header) {
+  DocumentState& doc = document();
+  doc.header_line = header;
+  set_caption(Control::编辑框_标题行, decimal_text(header.value));
+  empty_table();
+  const std::uint64_t claim = claim_table();
+  build_columns();
+  set_caption(Control::编辑框_页码, "1");
+  if (!dispatch_and_keep_table(claim) || !fill_first_page(claim) || !dispatch_and_keep_table(claim)) return false;
+  update_page_label();
+  if (!dispatch_and_keep_table(claim)) return false;
+  fill_field_list();
+  return dispatch_and_keep_table(claim);
 }
 
 }  // namespace
@@ -132,19 +163,10 @@ LoadOutcome run_load_sequence() {
   }
   process_pending_events();
 
-  empty_table();
   doc.shown_encoding = doc.encoding_code;
   doc.loading_lines = std::move(scan.lines);
   show_status("正在填写首页信息...");
-  build_columns();
-  set_caption(Control::编辑框_页码, "1");
-  process_pending_events();
-  fill_first_page();
-  process_pending_events();
-  update_page_label();
-  process_pending_events();
-  fill_field_list();
-  process_pending_events();
+  if (!show_table_from(header_line_found())) return LoadOutcome::abandoned;
 
   // Busy before the page buttons come back, so that no page is ever read from the
   // previous file's lines while this one loads.
@@ -155,6 +177,15 @@ LoadOutcome run_load_sequence() {
   if (doc.background_load.joinable()) doc.background_load.join();
   doc.background_load = start_thread(full_load);
   return LoadOutcome::background_started;
+}
+
+void rebuild_from_header_line(LineNumber header) {
+  SequenceGuard guard;
+  // The first page dispatches events while it fills the table: no page, filter or
+  // export may take the table meanwhile.
+  set_seven_buttons(ButtonState::disabled);
+  show_table_from(header);
+  set_seven_buttons(ButtonState::enabled);
 }
 
 }  // namespace tarnlow

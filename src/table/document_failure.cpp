@@ -37,6 +37,7 @@ void forget_document() {
   set_caption(Control::主窗口, kInitialCaption);
   set_caption(Control::标签_总页数, {});
   set_caption(Control::编辑框_页码, {});
+  set_caption(Control::编辑框_标题行, {});
   set_status_text(0, {});
   set_seven_buttons(ButtonState::enabled);
   doc.is_idle = 1;

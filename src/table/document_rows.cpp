@@ -7,11 +7,12 @@
 
 namespace tarnlow {
 
-DocumentRows::DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding, Failures failures)
-    : lines_(std::move(lines)), reader_(lines_), encoding_(encoding), failures_(failures) {}
+DocumentRows::DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding, LineNumber header,
+                           Failures failures)
+    : lines_(std::move(lines)), reader_(lines_), encoding_(encoding), header_(header), failures_(failures) {}
 
 std::shared_ptr<RowSource> DocumentRows::copy() const {
-  return std::make_shared<DocumentRows>(lines_, encoding_, Failures::left_to_reader);
+  return std::make_shared<DocumentRows>(lines_, encoding_, header_, Failures::left_to_reader);
 }
 
 std::span<const std::string_view> DocumentRows::cells(std::int64_t row_number) {
@@ -25,7 +26,7 @@ std::span<const std::string_view> DocumentRows::file_cells(std::int64_t row_numb
 std::span<const std::string_view> DocumentRows::cut(std::int64_t row_number, FieldForm form) {
   if (row_number == cut_row_ && form == cut_form_) return fields_.views();
   const FileReadStatus before = reader_.status();
-  const std::string_view line = reader_.line(line_of(DataRow{row_number}));
+  const std::string_view line = reader_.line(line_of(DataRow{row_number}, header_));
   if (reader_.status() != before && failures_ == Failures::abandon_document) {
     abandon_document(lines_.get(), reader_.status());
   }
@@ -36,11 +37,11 @@ std::span<const std::string_view> DocumentRows::cut(std::int64_t row_number, Fie
   return fields_.views();
 }
 
-FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding, FieldForm form,
-                        FileReadStatus& status) {
+FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding, LineNumber header,
+                        FieldForm form, FileReadStatus& status) {
   LineReader reader(lines);
   FieldList fields;
-  split_fields(reader.line(kHeaderLine), encoding, form, fields);
+  split_fields(reader.line(header), encoding, form, fields);
   status = reader.status();
   return fields;
 }

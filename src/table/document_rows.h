@@ -17,13 +17,14 @@ namespace tarnlow {
 
 // Data rows of a document as the table shows them, cut from its lines only when a
 // row is read: the row's number, then the fields of its line. The key of a row
-// is its number (DataRow). A read that fails gives empty cells; a source of the
-// window thread then abandons the document (see abandon_document), a copy for
-// another thread leaves that to its reader.
+// is its number (DataRow), counted from the line after `header`. A read that
+// fails gives empty cells; a source of the window thread then abandons the
+// document (see abandon_document), a copy for another thread leaves that to its
+// reader.
 class DocumentRows final : public RowSource {
  public:
   enum class Failures { abandon_document, left_to_reader };
-  DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding,
+  DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding, LineNumber header,
                Failures failures = Failures::abandon_document);
 
   std::span<const std::string_view> cells(std::int64_t row_number) override;
@@ -37,6 +38,7 @@ class DocumentRows final : public RowSource {
   const std::shared_ptr<const DocumentLines> lines_;
   LineReader reader_;
   const EncodingCode encoding_;
+  const LineNumber header_;
   const Failures failures_;
   FieldList fields_;
   // The row and form fields_ holds: a view asks for a row's cells one at a time.
@@ -45,7 +47,7 @@ class DocumentRows final : public RowSource {
 };
 
 // The fields of the header line, as display text or as the file's bytes.
-FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding, FieldForm form,
-                        FileReadStatus& status);
+FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding, LineNumber header,
+                        FieldForm form, FileReadStatus& status);
 
 }  // namespace tarnlow

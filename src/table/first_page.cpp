@@ -9,6 +9,7 @@
 #include "base/text_width.h"
 #include "table/document_failure.h"
 #include "table/document_rows.h"
+#include "table/table_claim.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -37,7 +38,8 @@ int column_width_for_title(std::size_t title_bytes) {
 FieldList header_of_loading_document() {
   const DocumentState& doc = document();
   FileReadStatus status = FileReadStatus::ok;
-  FieldList fields = header_fields(doc.loading_lines, doc.shown_encoding, FieldForm::display_text, status);
+  FieldList fields =
+      header_fields(doc.loading_lines, doc.shown_encoding, doc.header_line, FieldForm::display_text, status);
   if (status != FileReadStatus::ok) abandon_document(doc.loading_lines.get(), status);
   return fields;
 }
@@ -52,15 +54,16 @@ void build_columns() {
   }
 }
 
-void fill_first_page() {
+bool fill_first_page(std::uint64_t claim) {
   const DocumentState& doc = document();
-  const auto rows = std::make_shared<DocumentRows>(doc.loading_lines, doc.shown_encoding);
-  const DataRow last{std::min(last_row_of(PageNumber{1}).value, data_row_count(doc.line_count))};
+  const auto rows = std::make_shared<DocumentRows>(doc.loading_lines, doc.shown_encoding, doc.header_line);
+  const DataRow last{std::min(last_row_of(PageNumber{1}).value, data_row_count(doc.line_count, doc.header_line))};
   for (DataRow row = first_row_of(PageNumber{1}); row <= last; ++row.value) {
     const std::int64_t key = row.value;
-    if (list_add_rows_from(rows, std::span(&key, 1)) != BufferStatus::ok) return;
-    process_pending_events();
+    if (list_add_rows_from(rows, std::span(&key, 1)) != BufferStatus::ok) break;
+    if (!dispatch_and_keep_table(claim)) return false;
   }
+  return true;
 }
 
 void fill_field_list() {

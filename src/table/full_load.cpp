@@ -11,7 +11,7 @@ namespace tarnlow {
 
 void update_page_label() {
   DocumentState& doc = document();
-  const std::int64_t rows = data_row_count(doc.line_count);
+  const std::int64_t rows = data_row_count(doc.line_count, doc.header_line);
   const std::int64_t pages = page_count(rows);
   set_caption(Control::标签_总页数, "/" + decimal_text(pages) + "页,共" + grouped_decimal_text(rows) +
                                         "行(除标题行),以及" + decimal_text(list_column_count() - 1) + "个字段");

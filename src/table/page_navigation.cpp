@@ -27,8 +27,8 @@ LineSource current_source() {
 // document all_lines holds, which a preview-only load leaves in place.
 std::int64_t data_rows(LineSource source) {
   const DocumentState& doc = document();
-  if (source == LineSource::content_being_loaded) return data_row_count(doc.line_count.load());
-  return doc.all_lines ? data_row_count(doc.all_lines->count()) : 0;
+  if (source == LineSource::content_being_loaded) return data_row_count(doc.line_count.load(), doc.header_line);
+  return doc.all_lines ? data_row_count(doc.all_lines->count(), doc.header_line) : 0;
 }
 
 std::string page_box_text() { return get_text(Control::编辑框_页码); }
@@ -49,8 +49,8 @@ bool shows_last_page() { return page_box_text() == decimal_text(document().total
 // operation run during its event dispatch has replaced the table meanwhile.
 void show_rows(LineSource source, DataRow first, DataRow last, std::uint64_t claim) {
   const DocumentState& doc = document();
-  const auto rows = std::make_shared<DocumentRows>(
-      source == LineSource::all_lines ? doc.all_lines : doc.loading_lines, doc.shown_encoding);
+  const auto rows = std::make_shared<DocumentRows>(source == LineSource::all_lines ? doc.all_lines : doc.loading_lines,
+                                                   doc.shown_encoding, doc.header_line);
   first = std::max(first, DataRow{1});
   last = std::min(last, DataRow{data_rows(source)});
   for (DataRow row = first; row <= last; ++row.value) {

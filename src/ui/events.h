@@ -4,6 +4,8 @@
 
 namespace tarnlow {
 
-enum class Event { created, will_be_destroyed, clicked, mouse_moved, periodic };
+// confirmed: the user has finished editing an edit box (Enter, or the box lost the
+// focus), so its value takes effect.
+enum class Event { created, will_be_destroyed, clicked, mouse_moved, periodic, confirmed };
 
 }  // namespace tarnlow

@@ -293,6 +293,9 @@ void HeadlessToolkit::type(Control edit_box, std::string_view text) {
   }
   if (intercepted(WindowMessage{})) return;
   controls_[index_of(edit_box)].text = text;
+  // A box whose value takes effect when it is confirmed gets it at once, as if the
+  // user had pressed Enter after typing.
+  deliver_event(edit_box, Event::confirmed);
 }
 
 void HeadlessToolkit::select(Control combo, int index) {

@@ -89,7 +89,8 @@ class HeadlessToolkit final : public WindowToolkit {
   // A click on a disabled or hidden control does nothing, as on screen.
   void click(Control control);
   void click_toolbar_button(int index);
-  // Typing reaches only an enabled, visible, editable edit box.
+  // Typing reaches only an enabled, visible, editable edit box; the box is then
+  // confirmed (Event::confirmed), as Enter would.
   void type(Control edit_box, std::string_view text);
   void select(Control combo, int index);
   void hover(Control control);

@@ -85,6 +85,7 @@ Json document_json(HeadlessToolkit& window) {
           {"filter_active", doc.filter_active},
           {"encoding_code", static_cast<int>(doc.encoding_code)},
           {"line_count", doc.line_count.load()},
+          {"header_line", doc.header_line.value},
           {"total_pages", doc.total_pages},
           {"page_cursor", doc.page_cursor},
           {"all_lines", doc.all_lines ? doc.all_lines->count() : 0},

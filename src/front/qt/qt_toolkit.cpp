@@ -67,6 +67,10 @@ void QtToolkit::connect_events() {
       connect(qobject_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
               [id = spec.id] { deliver_event(id, Event::clicked); });
     }
+    if (auto* line = qobject_cast<QLineEdit*>(widget); line != nullptr && is_wired(spec.id, Event::confirmed)) {
+      // Enter, or the focus leaving a box whose text changed.
+      connect(line, &QLineEdit::editingFinished, this, [id = spec.id] { deliver_event(id, Event::confirmed); });
+    }
     if (is_wired(spec.id, Event::mouse_moved)) {
       widget->setMouseTracking(true);
       widget->installEventFilter(this);
