@@ -143,6 +143,10 @@ void open_with_dialog() {
   open_file_at(path);
 }
 
+void open_named_file(std::string_view path) {
+  if (!open_is_refused(path, TypeCheck::by_dialog_filter)) open_file_at(path);
+}
+
 void open_file_at(std::string_view path) {
   const OpenSnapshot before = OpenSnapshot::take();
   document().file_path = path;

@@ -180,11 +180,11 @@ class ScriptSession {
 }  // namespace
 
 ScriptStatus run_script(std::istream& script, std::ostream& dumps, std::ostream& errors,
-                        const std::filesystem::path& program_folder) {
+                        const std::filesystem::path& program_folder, const std::optional<std::string>& file_to_open) {
   HeadlessToolkit window(program_folder);
   ScriptSession session(window, script, dumps, errors);
   window.set_user_session([&session] { session.run(); });
-  start_program(window);
+  start_program(window, file_to_open);
   return session.status();
 }
 

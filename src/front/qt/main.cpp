@@ -22,5 +22,5 @@ int main(int argc, char** argv) {
   // Lets a Wayland desktop match the window with the installed desktop entry and its icon.
   QGuiApplication::setDesktopFileName(QStringLiteral("org.tarnlow.Tarnlow"));
   tarnlow::QtToolkit toolkit;
-  return tarnlow::start_program(toolkit);
+  return tarnlow::start_program(toolkit, command.file);
 }
