@@ -14,6 +14,7 @@
 #include "table/document_failure.h"
 #include "table/first_page.h"
 #include "table/full_load.h"
+#include "table/page_box.h"
 #include "table/seven_buttons.h"
 #include "table/table_claim.h"
 #include "ui/window_operations.h"
@@ -137,7 +138,7 @@ LoadOutcome run_load_sequence() {
   doc.loading_lines = std::move(scan.lines);
   show_status("正在填写首页信息...");
   build_columns();
-  set_caption(Control::编辑框_页码, "1");
+  show_in_page_box("1");
   process_pending_events();
   fill_first_page();
   process_pending_events();
