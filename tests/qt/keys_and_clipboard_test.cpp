@@ -1,5 +1,6 @@
 #include <string>
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
@@ -8,7 +9,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTableView>
-#include <gtest/gtest.h>
 
 #include "front/qt/key_translation.h"
 #include "qt_program.h"

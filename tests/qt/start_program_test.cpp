@@ -1,8 +1,8 @@
 #include <string>
 
+#include <gtest/gtest.h>
 #include <QSettings>
 #include <QTimer>
-#include <gtest/gtest.h>
 
 #include "app/program.h"
 #include "front/qt/remembered_settings.h"

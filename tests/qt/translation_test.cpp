@@ -1,13 +1,13 @@
 #include <map>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QTranslator>
-#include <gtest/gtest.h>
 
 #include "front/qt/qt_translation.h"
 

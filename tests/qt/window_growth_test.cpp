@@ -1,12 +1,12 @@
 #include <filesystem>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QPixmap>
 #include <QRadioButton>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "front/qt/window_layout.h"
 #include "qt_program.h"
@@ -32,15 +32,22 @@ TEST(WindowLayout, ControlsAcrossTheMiddleGrowAndTheOthersKeepToTheNearerEdge) {
     Follow vertical;
   };
   const Case cases[] = {
-      {Control::工具条1, both_edges, near_edge},     {Control::选择夹, both_edges, both_edges},
-      {Control::超级列表框, both_edges, both_edges}, {Control::编辑框_预览, both_edges, both_edges},
-      {Control::标签_编码, far_edge, near_edge},     {Control::按钮_首页, near_edge, far_edge},
-      {Control::编辑框_页码, near_edge, far_edge},   {Control::标签_总页数, both_edges, far_edge},
-      {Control::按钮_尾页, far_edge, far_edge},      {Control::分组框1, both_edges, far_edge},
+      {Control::工具条1, both_edges, near_edge},
+      {Control::选择夹, both_edges, both_edges},
+      {Control::超级列表框, both_edges, both_edges},
+      {Control::编辑框_预览, both_edges, both_edges},
+      {Control::标签_编码, far_edge, near_edge},
+      {Control::按钮_首页, near_edge, far_edge},
+      {Control::编辑框_页码, near_edge, far_edge},
+      {Control::标签_总页数, both_edges, far_edge},
+      {Control::按钮_尾页, far_edge, far_edge},
+      {Control::分组框1, both_edges, far_edge},
       // The filter group's controls reach across its middle from top to bottom;
       // the group itself keeps its height, so they keep theirs.
-      {Control::编辑框_值, both_edges, both_edges},  {Control::按钮_导出, far_edge, both_edges},
-      {Control::组合框_字段, near_edge, both_edges}, {Control::进度条, both_edges, far_edge},
+      {Control::编辑框_值, both_edges, both_edges},
+      {Control::按钮_导出, far_edge, both_edges},
+      {Control::组合框_字段, near_edge, both_edges},
+      {Control::进度条, both_edges, far_edge},
       {Control::状态条, both_edges, far_edge},
   };
   for (const Case& c : cases) {
@@ -76,15 +83,15 @@ TEST_F(GrowingWindow, TheTableTakesTheExtraRoomAndTheButtonsKeepTheirCorners) {
   const int dx = growth.width();
   const int dy = growth.height();
   const Expected expected[] = {
-      {Control::选择夹, {0, 0}, {dx, dy}},         {Control::超级列表框, {0, 0}, {dx, dy}},
-      {Control::标签_编码, {dx, 0}, {0, 0}},        {Control::按钮_首页, {0, dy}, {0, 0}},
-      {Control::按钮_前页, {0, dy}, {0, 0}},        {Control::编辑框_页码, {0, dy}, {0, 0}},
-      {Control::标签_总页数, {0, dy}, {dx, 0}},     {Control::按钮_后页, {dx, dy}, {0, 0}},
-      {Control::按钮_尾页, {dx, dy}, {0, 0}},       {Control::分组框1, {0, dy}, {dx, 0}},
-      {Control::组合框_字段, {0, dy}, {0, 0}},      {Control::编辑框_值, {0, dy}, {dx, 0}},
-      {Control::按钮_筛选, {dx, dy}, {0, 0}},       {Control::按钮_导出, {dx, dy}, {0, 0}},
-      {Control::单选框_utf8, {0, 0}, {0, 0}},       {Control::编辑框_分隔符, {dx, 0}, {0, 0}},
-      {Control::进度条, {0, dy}, {dx, 0}},          {Control::状态条, {0, dy}, {dx, 0}},
+      {Control::选择夹, {0, 0}, {dx, dy}},      {Control::超级列表框, {0, 0}, {dx, dy}},
+      {Control::标签_编码, {dx, 0}, {0, 0}},    {Control::按钮_首页, {0, dy}, {0, 0}},
+      {Control::按钮_前页, {0, dy}, {0, 0}},    {Control::编辑框_页码, {0, dy}, {0, 0}},
+      {Control::标签_总页数, {0, dy}, {dx, 0}}, {Control::按钮_后页, {dx, dy}, {0, 0}},
+      {Control::按钮_尾页, {dx, dy}, {0, 0}},   {Control::分组框1, {0, dy}, {dx, 0}},
+      {Control::组合框_字段, {0, dy}, {0, 0}},  {Control::编辑框_值, {0, dy}, {dx, 0}},
+      {Control::按钮_筛选, {dx, dy}, {0, 0}},   {Control::按钮_导出, {dx, dy}, {0, 0}},
+      {Control::单选框_utf8, {0, 0}, {0, 0}},   {Control::编辑框_分隔符, {dx, 0}, {0, 0}},
+      {Control::进度条, {0, dy}, {dx, 0}},      {Control::状态条, {0, dy}, {dx, 0}},
   };
   QRect before[std::size(expected)];
   for (std::size_t i = 0; i < std::size(expected); ++i) before[i] = in_window(window(), expected[i].control);

@@ -35,21 +35,30 @@ TEST(DocumentsFolder, FollowsTheEnvironmentThenUserDirsThenDocuments) {
   };
   const Case cases[] = {
       {"nothing but a home", {{"HOME", h}}, std::nullopt, h + "/Documents"},
-      {"the environment first", {{"HOME", h}, {"XDG_DOCUMENTS_DIR", "/srv/docs"}},
-       "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "/srv/docs"},
-      {"a relative value in the environment is not a folder", {{"HOME", h}, {"XDG_DOCUMENTS_DIR", "docs"}},
-       std::nullopt, h + "/Documents"},
+      {"the environment first",
+       {{"HOME", h}, {"XDG_DOCUMENTS_DIR", "/srv/docs"}},
+       "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n",
+       "/srv/docs"},
+      {"a relative value in the environment is not a folder",
+       {{"HOME", h}, {"XDG_DOCUMENTS_DIR", "docs"}},
+       std::nullopt,
+       h + "/Documents"},
       {"a folder under $HOME",
        {{"HOME", h}},
        "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_DOCUMENTS_DIR=\"$HOME/文档\"\n",
        h + "/文档"},
       {"blanks around the equals sign", {{"HOME", h}}, "  XDG_DOCUMENTS_DIR = \"$HOME/Docs\"\n", h + "/Docs"},
       {"an absolute folder", {{"HOME", h}}, "XDG_DOCUMENTS_DIR=\"/data/my docs\"\n", "/data/my docs"},
-      {"escaped characters", {{"HOME", h}}, R"(XDG_DOCUMENTS_DIR="$HOME/say \"hi\" \$x")" "\n",
+      {"escaped characters",
+       {{"HOME", h}},
+       R"(XDG_DOCUMENTS_DIR="$HOME/say \"hi\" \$x")"
+       "\n",
        h + "/say \"hi\" $x"},
       {"$HOME alone", {{"HOME", h}}, "XDG_DOCUMENTS_DIR=\"$HOME\"\n", h},
-      {"the last line counts", {{"HOME", h}},
-       "XDG_DOCUMENTS_DIR=\"$HOME/old\"\nXDG_DOCUMENTS_DIR=\"$HOME/new\"\n", h + "/new"},
+      {"the last line counts",
+       {{"HOME", h}},
+       "XDG_DOCUMENTS_DIR=\"$HOME/old\"\nXDG_DOCUMENTS_DIR=\"$HOME/new\"\n",
+       h + "/new"},
       {"a value in neither form", {{"HOME", h}}, "XDG_DOCUMENTS_DIR=\"Documents\"\n", h + "/Documents"},
       {"$HOMEWORK is not under $HOME", {{"HOME", h}}, "XDG_DOCUMENTS_DIR=\"$HOMEWORK\"\n", h + "/Documents"},
       {"an unclosed quote", {{"HOME", h}}, "XDG_DOCUMENTS_DIR=\"$HOME/Docs\n", h + "/Documents"},
@@ -118,15 +127,15 @@ TEST(ExportFolderChoice, AUserWhoCannotWriteTheProgramsFolderGetsTheExportInTheD
     std::filesystem::permissions(home, perms::all);
 
     std::vector<std::string> arguments = *launcher;
-    arguments.insert(arguments.end(), {"env", "-u", "XDG_DOCUMENTS_DIR", "-u", "XDG_CONFIG_HOME",
-                                       "HOME=" + home.string()});
+    arguments.insert(arguments.end(),
+                     {"env", "-u", "XDG_DOCUMENTS_DIR", "-u", "XDG_CONFIG_HOME", "HOME=" + home.string()});
     ScriptProcess process(program, arguments);
     process.open(file)("clock", "2024-03-05T14:07:09")("click", "按钮_导出")("wait");
     const std::optional<Json> dump = process.dump(kAnswerLimit, "summary");
     ASSERT_TRUE(dump.has_value()) << process.errors();
     const std::filesystem::path documents = home / c.documents;
-    EXPECT_EQ(message_texts(*dump), std::vector<std::string>{"导出成功！请查看文件夹<" + documents.string() +
-                                                             ">下的<" + kExportName + ">"});
+    EXPECT_EQ(message_texts(*dump),
+              std::vector<std::string>{"导出成功！请查看文件夹<" + documents.string() + ">下的<" + kExportName + ">"});
     EXPECT_EQ(process.finish(kAnswerLimit), std::optional(0)) << process.errors();
     EXPECT_EQ(read_bytes(documents / kExportName), "[ID],id,name\r\n1,1,a\r\n");
     EXPECT_TRUE(std::filesystem::is_empty(program));

@@ -56,10 +56,10 @@ TEST_F(Keys, EnterInThePageBoxGoesToTheTypedPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
-    const auto result = Script()
-                            .open(file_)("click", "按钮_后页")("type", "编辑框_页码", c.typed)(
-                                "key", "编辑框_页码", "Return")("dump")
-                            .run();
+    const auto result =
+        Script()
+            .open(file_)("click", "按钮_后页")("type", "编辑框_页码", c.typed)("key", "编辑框_页码", "Return")("dump")
+            .run();
     ASSERT_EQ(result.status, ScriptStatus::ok) << result.errors;
     const Json& dump = result.dumps.at(0);
     EXPECT_EQ(dump["controls"]["编辑框_页码"]["text"], c.page_box);
@@ -69,11 +69,11 @@ TEST_F(Keys, EnterInThePageBoxGoesToTheTypedPage) {
 }
 
 TEST_F(Keys, ThePageBoxTakesInputOnceAFileIsOnViewAndWhileItLoads) {
-  const auto result = Script()("type", "编辑框_页码", "2")("key", "编辑框_页码", "Return")("dump", "summary")(
-                          "dialog", file_.string())("hold")("toolbar", 0)("dump", "summary")(
-                          "type", "编辑框_页码", "3")("key", "编辑框_页码", "Return")("dump")("release")("wait")(
-                          "dump", "summary")
-                          .run();
+  const auto result =
+      Script()("type", "编辑框_页码", "2")("key", "编辑框_页码", "Return")("dump", "summary")(
+          "dialog", file_.string())("hold")("toolbar", 0)("dump", "summary")("type", "编辑框_页码", "3")(
+          "key", "编辑框_页码", "Return")("dump")("release")("wait")("dump", "summary")
+          .run();
   const Json& before_any_file = result.dumps.at(0);
   EXPECT_FALSE(before_any_file["controls"]["编辑框_页码"]["enabled"].get<bool>());
   EXPECT_EQ(before_any_file["controls"]["编辑框_页码"]["text"], "");
@@ -88,10 +88,10 @@ TEST_F(Keys, ThePageBoxTakesInputOnceAFileIsOnViewAndWhileItLoads) {
 }
 
 TEST_F(Keys, ThePageButtonsGoByThePageOnViewNotByUnconfirmedTyping) {
-  const auto result =
-      Script().open(file_)("type", "编辑框_页码", "3")("click", "按钮_后页")("dump")("type", "编辑框_页码", "x")(
-          "click", "按钮_尾页")("click", "按钮_前页")("dump")
-          .run();
+  const auto result = Script()
+                          .open(file_)("type", "编辑框_页码", "3")("click", "按钮_后页")("dump")(
+                              "type", "编辑框_页码", "x")("click", "按钮_尾页")("click", "按钮_前页")("dump")
+                          .run();
   EXPECT_EQ(result.dumps.at(0)["controls"]["编辑框_页码"]["text"], "2");
   EXPECT_EQ(row_numbers(result.dumps.at(0)), numbers(21, 40));
   EXPECT_EQ(result.dumps.at(1)["controls"]["编辑框_页码"]["text"], "2");
@@ -113,11 +113,11 @@ TEST_F(Keys, AfterAFilterEnterInThePageBoxShowsAPageAgain) {
 
 TEST_F(Keys, EnterInTheValueBoxRunsTheFilterOnlyWhenItsButtonIsEnabled) {
   const std::string found = "筛选结束,共找到 7 个结果";
-  const auto result = Script()("dialog", file_.string())("hold")("toolbar", 0)("type", "编辑框_值", "row4")(
-                          "key", "编辑框_值", "Return")("dump", "summary")("release")("wait")(
-                          "select", "组合框_字段", 1)("key", "编辑框_分隔符", "Return")("dump", "summary")(
-                          "key", "编辑框_值", "Return")("dump")
-                          .run();
+  const auto result =
+      Script()("dialog", file_.string())("hold")("toolbar", 0)("type", "编辑框_值", "row4")(
+          "key", "编辑框_值", "Return")("dump", "summary")("release")("wait")("select", "组合框_字段", 1)(
+          "key", "编辑框_分隔符", "Return")("dump", "summary")("key", "编辑框_值", "Return")("dump")
+          .run();
   // While the file loads the filter button is disabled.
   EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{});
   // Enter elsewhere does not filter.
@@ -158,8 +158,8 @@ TEST_F(Keys, PageKeysWorkWhereverTheFocusIsAsTheirButtons) {
 TEST_F(Keys, PageKeysDoNothingWhileTheirButtonsAreDisabled) {
   // The export is held before it writes; meanwhile the seven buttons are disabled.
   const auto result = Script()
-                          .open(file_)("hold")("click", "按钮_导出")("key", "超级列表框", "Ctrl+End")("dump", "summary")(
-                              "release")("wait")("key", "超级列表框", "Ctrl+End")("dump", "summary")
+                          .open(file_)("hold")("click", "按钮_导出")("key", "超级列表框", "Ctrl+End")(
+                              "dump", "summary")("release")("wait")("key", "超级列表框", "Ctrl+End")("dump", "summary")
                           .run(folder_.path());
   EXPECT_FALSE(result.dumps.at(0)["controls"]["按钮_尾页"]["enabled"].get<bool>());
   EXPECT_EQ(result.dumps.at(0)["controls"]["编辑框_页码"]["text"], "1");
@@ -181,11 +181,11 @@ TEST_F(Keys, CtrlOOpensAFileAsTheToolbarButtonDoes) {
 }
 
 TEST_F(Keys, OtherKeysAreAcceptedAndDoNothing) {
-  const auto result = Script()
-                          .open(file_)("click", "按钮_后页")("dump")("key", "编辑框_页码", "F5")(
-                              "key", "超级列表框", "Ctrl+C")("key", "编辑框_值", "")("key", "按钮_首页", "Return")(
-                              "dump")
-                          .run();
+  const auto result =
+      Script()
+          .open(file_)("click", "按钮_后页")("dump")("key", "编辑框_页码", "F5")("key", "超级列表框", "Ctrl+C")(
+              "key", "编辑框_值", "")("key", "按钮_首页", "Return")("dump")
+          .run();
   ASSERT_EQ(result.status, ScriptStatus::ok) << result.errors;
   Json before = result.dumps.at(0);
   Json after = result.dumps.at(1);
@@ -197,8 +197,8 @@ TEST_F(Keys, OtherKeysAreAcceptedAndDoNothing) {
 }
 
 TEST(KeyAction, NeedsAControlAndKeys) {
-  for (const char* line : {R"(["key", "no such control", "Return"])", R"(["key", "编辑框_值"])",
-                           R"(["key", "编辑框_值", 13])"}) {
+  for (const char* line :
+       {R"(["key", "no such control", "Return"])", R"(["key", "编辑框_值"])", R"(["key", "编辑框_值", 13])"}) {
     SCOPED_TRACE(line);
     const auto result = Script().raw(line).run();
     EXPECT_EQ(result.status, ScriptStatus::malformed);

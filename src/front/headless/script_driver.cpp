@@ -30,9 +30,9 @@ struct Malformed {
 enum class Step { next, close, timed_out };
 
 bool same_letters(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) ==
-                                                std::tolower(static_cast<unsigned char>(y)); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 // Keys spelt as Qt spells key sequences ("Return", "Ctrl+PgDown"), letter case
@@ -44,10 +44,15 @@ Key key_named(std::string_view spelling) {
     Key key;
   };
   constexpr Spelling kSpellings[] = {
-      {"Return", Key::enter},        {"Enter", Key::enter},          {"Ctrl+O", Key::ctrl_o},
-      {"Ctrl+PgDown", Key::ctrl_page_down}, {"Ctrl+PageDown", Key::ctrl_page_down},
-      {"Ctrl+PgUp", Key::ctrl_page_up},     {"Ctrl+PageUp", Key::ctrl_page_up},
-      {"Ctrl+Home", Key::ctrl_home},        {"Ctrl+End", Key::ctrl_end},
+      {"Return", Key::enter},
+      {"Enter", Key::enter},
+      {"Ctrl+O", Key::ctrl_o},
+      {"Ctrl+PgDown", Key::ctrl_page_down},
+      {"Ctrl+PageDown", Key::ctrl_page_down},
+      {"Ctrl+PgUp", Key::ctrl_page_up},
+      {"Ctrl+PageUp", Key::ctrl_page_up},
+      {"Ctrl+Home", Key::ctrl_home},
+      {"Ctrl+End", Key::ctrl_end},
   };
   for (const Spelling& s : kSpellings) {
     if (same_letters(spelling, s.text)) return s.key;
