@@ -16,10 +16,11 @@ FileDropReceiver the_drop_receiver;
 
 const FileDropReceiver& drop_receiver() { return the_drop_receiver; }
 
-int start_program(WindowToolkit& window_toolkit) {
+int start_program(WindowToolkit& window_toolkit, const std::optional<std::string>& file_to_open) {
   install_toolkit(&window_toolkit);
   create_document_state();
   window_toolkit.create_main_window();
+  if (file_to_open) open_named_file(*file_to_open);
   window_toolkit.run_message_loop();
   join_background_load();
   release_document_state();

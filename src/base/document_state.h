@@ -27,6 +27,10 @@ struct DocumentState {
   std::atomic<std::int64_t> line_count{0};
   std::string line_separator;
   std::int64_t total_pages = 0;
+  // The page box's text as the program last wrote it: the number of the page on
+  // view, or nothing (no file yet, or a filter's result on view). The user may type
+  // over the box; the page operations go by this.
+  std::string page_box_text;
   // The document being loaded, from the moment its file has been read: the first
   // page and the pages of the loading state show its lines.
   std::shared_ptr<const DocumentLines> loading_lines;

@@ -1,6 +1,7 @@
 #include "filter/export.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "base/document_state.h"
 #include "base/path_names.h"
 #include "filter/export_file.h"
+#include "filter/export_folder.h"
 #include "table/document_failure.h"
 #include "table/document_rows.h"
 #include "table/seven_buttons.h"
@@ -30,7 +32,7 @@ enum class ExportOutcome { written, failed, unreadable, stopped };
 // What one export writes, taken on the window thread before the writing starts
 // on a thread of its own.
 struct ExportJob {
-  std::filesystem::path folder;
+  ExportFolder folder;
   std::string name;
   std::vector<std::string> titles;
   // Let go of as soon as the rows are written: the table may change again then,
@@ -43,7 +45,7 @@ struct ExportJob {
   const DocumentLines* document_lines = document().all_lines.get();
   FileReadStatus read_status = FileReadStatus::ok;
 
-  ExportJob(std::filesystem::path folder_, std::string name_, std::vector<std::string> titles_)
+  ExportJob(ExportFolder folder_, std::string name_, std::vector<std::string> titles_)
       : folder(std::move(folder_)), name(std::move(name_)), titles(std::move(titles_)), row_count(list_row_count()) {
     rows.emplace(table_store());
   }
@@ -68,7 +70,12 @@ std::vector<std::string> title_record(FileReadStatus& status) {
 }
 
 ExportOutcome write_export(ExportJob& job, const std::atomic<bool>& stop) {
-  ReplacingFileWriter file(job.folder);
+  if (job.folder.place == ExportPlace::documents_folder) {
+    // A folder that cannot be made shows when the file cannot be created in it.
+    std::error_code ignored;
+    std::filesystem::create_directories(job.folder.path, ignored);
+  }
+  ReplacingFileWriter file(job.folder.path);
   std::string chunk;
   RecordWriter record(chunk);
   for (const std::string& title : job.titles) record.value(title);
@@ -88,7 +95,7 @@ ExportOutcome write_export(ExportJob& job, const std::atomic<bool>& stop) {
       chunk.clear();
     }
   }
-  if (!file.write(chunk) || !file.commit(job.folder / native_path(job.name))) return ExportOutcome::failed;
+  if (!file.write(chunk) || !file.commit(job.folder.path / native_path(job.name))) return ExportOutcome::failed;
   return ExportOutcome::written;
 }
 
@@ -112,6 +119,12 @@ void keep_showing_progress(const std::shared_ptr<ExportJob>& job) {
   });
 }
 
+std::string success_message(const ExportJob& job) {
+  const std::string file = "<" + shown_path(job.name) + ">";
+  if (job.folder.place == ExportPlace::program_folder) return "导出成功！请查看本程序所在文件夹下的" + file;
+  return "导出成功！请查看文件夹<" + shown_path(job.folder.path.native()) + ">下的" + file;
+}
+
 void finish_export(const std::shared_ptr<ExportJob>& job) {
   DocumentState& doc = document();
   if (doc.export_writer.joinable()) doc.export_writer.join();
@@ -121,7 +134,7 @@ void finish_export(const std::shared_ptr<ExportJob>& job) {
   switch (job->outcome) {
     case ExportOutcome::written:
       restore_caption();
-      show_message("导出成功！请查看本程序所在文件夹下的<" + shown_path(job->name) + ">");
+      show_message(success_message(*job));
       break;
     case ExportOutcome::failed:
       show_message("导出文件写出失败！");
@@ -151,7 +164,9 @@ void handle_export_click() {
   set_seven_buttons(ButtonState::disabled);
   doc.export_running = true;
   doc.stop_export = false;
-  auto job = std::make_shared<ExportJob>(program_folder(), export_file_name(local_date_time()), std::move(titles));
+  const auto environment = [](const char* name) -> const char* { return std::getenv(name); };
+  auto job = std::make_shared<ExportJob>(export_folder(program_folder(), environment),
+                                         export_file_name(local_date_time()), std::move(titles));
   keep_showing_progress(job);
   doc.export_writer = start_thread([job, &stop = doc.stop_export] {
     job->outcome = write_export(*job, stop);

@@ -9,6 +9,7 @@
 #include "filter/filter_operators.h"
 #include "filter/filter_pass.h"
 #include "table/document_failure.h"
+#include "table/page_box.h"
 #include "table/seven_buttons.h"
 #include "table/table_claim.h"
 #include "ui/window_operations.h"
@@ -36,7 +37,7 @@ std::string filter_report(std::int64_t rows, std::int64_t elapsed_ms) {
 
 void handle_filter_click() {
   set_timer_period(Control::时钟, kProgressTimerMs);
-  set_caption(Control::编辑框_页码, {});
+  show_in_page_box({});
   run_filter();
 }
 

@@ -15,6 +15,7 @@
 #include "table/first_page.h"
 #include "table/full_load.h"
 #include "table/header_line.h"
+#include "table/page_box.h"
 #include "table/seven_buttons.h"
 #include "table/table_claim.h"
 #include "ui/window_operations.h"
@@ -102,7 +103,7 @@ bool show_table_from(LineNumber header) {
   empty_table();
   const std::uint64_t claim = claim_table();
   build_columns();
-  set_caption(Control::编辑框_页码, "1");
+  show_in_page_box("1");
   if (!dispatch_and_keep_table(claim) || !fill_first_page(claim) || !dispatch_and_keep_table(claim)) return false;
   update_page_label();
   if (!dispatch_and_keep_table(claim)) return false;

@@ -32,6 +32,7 @@ struct OpenSnapshot {
   std::string encoding_label;
   std::string status;
   std::array<bool, std::size(kSevenButtons)> buttons_enabled;
+  bool page_box_enabled;
 
   static OpenSnapshot take() {
     const DocumentState& doc = document();
@@ -45,7 +46,8 @@ struct OpenSnapshot {
                           get_text(Control::标签_总页数),
                           get_text(Control::标签_编码),
                           status_text(0),
-                          {}};
+                          {},
+                          is_enabled(Control::编辑框_页码)};
     for (std::size_t i = 0; i < std::size(kSevenButtons); ++i) snapshot.buttons_enabled[i] = is_enabled(kSevenButtons[i]);
     return snapshot;
   }
@@ -64,6 +66,7 @@ struct OpenSnapshot {
     set_status_text(0, status);
     check_radio_buttons(forced_encoding);
     for (std::size_t i = 0; i < std::size(kSevenButtons); ++i) set_enabled(kSevenButtons[i], buttons_enabled[i]);
+    set_enabled(Control::编辑框_页码, page_box_enabled);
   }
 };
 
@@ -141,6 +144,10 @@ void open_with_dialog() {
   // A cancelled dialog keeps the current file, so a radio button still reloads it.
   if (path.empty()) return;
   open_file_at(path);
+}
+
+void open_named_file(std::string_view path) {
+  if (!open_is_refused(path, TypeCheck::by_dialog_filter)) open_file_at(path);
 }
 
 void open_file_at(std::string_view path) {

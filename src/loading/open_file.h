@@ -6,6 +6,9 @@ namespace tarnlow {
 
 // The toolbar button and the (hidden) open button.
 void open_with_dialog();
+// A file named on the command line: checked and opened exactly as the same file
+// chosen in the dialog is.
+void open_named_file(std::string_view path);
 // Makes `path` the current file and opens it; a load that is cancelled or cannot
 // read the file leaves the program as it was before.
 void open_file_at(std::string_view path);

@@ -4,6 +4,7 @@
 
 #include "base/document_state.h"
 #include "base/path_names.h"
+#include "table/page_box.h"
 #include "table/seven_buttons.h"
 #include "table/table_claim.h"
 #include "ui/form.h"
@@ -36,7 +37,7 @@ void forget_document() {
   combo_clear(Control::组合框_字段);
   set_caption(Control::主窗口, kInitialCaption);
   set_caption(Control::标签_总页数, {});
-  set_caption(Control::编辑框_页码, {});
+  show_in_page_box({});
   set_caption(Control::编辑框_标题行, {});
   set_status_text(0, {});
   set_seven_buttons(ButtonState::enabled);

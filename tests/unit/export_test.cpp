@@ -114,9 +114,31 @@ TEST(Export, SecondExportInTheSameSecondReplacesTheFirst) {
   EXPECT_EQ(read_bytes(program.path() / "2024年3月5日14时7分9秒 export.csv"), "[ID],a\r\n2,2\r\n");
 }
 
+// A program folder the export cannot use sends it to the documents folder, which
+// is made when it is missing.
+TEST(Export, WithoutAUsableProgramFolderGoesToTheDocumentsFolder) {
+  TemporaryFolder data;
+  TemporaryFolder home;
+  const ScopedEnvironment environment(
+      {{"HOME", home.path().string()}, {"XDG_DOCUMENTS_DIR", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}});
+  const auto path = data.write("d.csv", "a\r\n1\r\n");
+  const auto dump = Script()
+                        .open(path)("clock", "2024-03-05T14:07:09")("click", "按钮_导出")("wait")("dump", "summary")
+                        .run(data.path() / "missing")
+                        .dumps.at(0);
+  const std::filesystem::path documents = home.path() / "Documents";
+  const std::string name = "2024年3月5日14时7分9秒 export.csv";
+  EXPECT_EQ(message_texts(dump),
+            std::vector<std::string>{"导出成功！请查看文件夹<" + documents.string() + ">下的<" + name + ">"});
+  EXPECT_EQ(read_bytes(documents / name), "[ID],a\r\n1,1\r\n");
+}
+
 TEST(Export, FailedWriteIsReportedAndTouchesNothing) {
   TemporaryFolder data;
   const auto path = data.write("d.csv", "a\r\n1\r\n");
+  // Neither the program's folder nor a documents folder under a file can be made.
+  const ScopedEnvironment environment(
+      {{"HOME", path.string()}, {"XDG_DOCUMENTS_DIR", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}});
   struct Case {
     const char* name;
     std::filesystem::path program_folder;
@@ -140,6 +162,9 @@ TEST(Export, ReadOnlyFolderIsReported) {
   TemporaryFolder program;
   TemporaryFolder data;
   std::filesystem::permissions(program.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  // The documents folder would be made in the read-only folder too.
+  const ScopedEnvironment environment(
+      {{"HOME", program.path().string()}, {"XDG_DOCUMENTS_DIR", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}});
   const auto dump = Script().open(data.write("d.csv", "a\r\n1\r\n"))("click", "按钮_导出")("wait")("dump", "summary")
                         .run(program.path()).dumps.at(0);
   EXPECT_EQ(message_texts(dump), std::vector<std::string>{"导出文件写出失败！"});

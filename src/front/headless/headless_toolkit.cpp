@@ -308,6 +308,12 @@ void HeadlessToolkit::hover(Control control) {
   deliver_event(control, Event::mouse_moved);
 }
 
+void HeadlessToolkit::press_key(Control focus, Key key) {
+  const ControlState& state = controls_[index_of(focus)];
+  if (!state.enabled || !state.visible || intercepted(WindowMessage{})) return;
+  deliver_key(focus, key);
+}
+
 void HeadlessToolkit::drop(std::vector<std::string> paths) {
   if (!accepts_drops_) return;
   intercepted(WindowMessage{WindowMessage::Kind::files_dropped, paths});

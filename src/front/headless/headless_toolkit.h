@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/control.h"
+#include "ui/events.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -94,6 +95,9 @@ class HeadlessToolkit final : public WindowToolkit {
   void type(Control edit_box, std::string_view text);
   void select(Control combo, int index);
   void hover(Control control);
+  // The control has the focus and the key is pressed; a disabled or hidden control
+  // cannot have the focus, so nothing happens then.
+  void press_key(Control focus, Key key);
   void drop(std::vector<std::string> paths);
   // A stopped timer delivers nothing, as on screen.
   void tick(Control timer);

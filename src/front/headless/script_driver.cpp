@@ -1,5 +1,7 @@
 #include "front/headless/script_driver.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <istream>
 #include <optional>
@@ -26,6 +28,37 @@ struct Malformed {
 };
 
 enum class Step { next, close, timed_out };
+
+bool same_letters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// Keys spelt as Qt spells key sequences ("Return", "Ctrl+PgDown"), letter case
+// aside. Any other key, or these with other modifiers, is one the program does
+// not act on.
+Key key_named(std::string_view spelling) {
+  struct Spelling {
+    std::string_view text;
+    Key key;
+  };
+  constexpr Spelling kSpellings[] = {
+      {"Return", Key::enter},
+      {"Enter", Key::enter},
+      {"Ctrl+O", Key::ctrl_o},
+      {"Ctrl+PgDown", Key::ctrl_page_down},
+      {"Ctrl+PageDown", Key::ctrl_page_down},
+      {"Ctrl+PgUp", Key::ctrl_page_up},
+      {"Ctrl+PageUp", Key::ctrl_page_up},
+      {"Ctrl+Home", Key::ctrl_home},
+      {"Ctrl+End", Key::ctrl_end},
+  };
+  for (const Spelling& s : kSpellings) {
+    if (same_letters(spelling, s.text)) return s.key;
+  }
+  return Key::other;
+}
 
 class ScriptSession {
  public:
@@ -117,6 +150,11 @@ class ScriptSession {
                  "no such item")) {
         window_.select(*control, action[2].get<int>());
       }
+    } else if (name == "key") {
+      const auto control = control_at(1, {});
+      if (control && expect(arguments == 2 && action[2].is_string(), "expects a control and keys")) {
+        window_.press_key(*control, key_named(text_at(2)));
+      }
     } else if (name == "hover") {
       const auto control = control_at(1, {});
       if (control && expect(arguments == 1, "expects one control")) window_.hover(*control);
@@ -180,11 +218,11 @@ class ScriptSession {
 }  // namespace
 
 ScriptStatus run_script(std::istream& script, std::ostream& dumps, std::ostream& errors,
-                        const std::filesystem::path& program_folder) {
+                        const std::filesystem::path& program_folder, const std::optional<std::string>& file_to_open) {
   HeadlessToolkit window(program_folder);
   ScriptSession session(window, script, dumps, errors);
   window.set_user_session([&session] { session.run(); });
-  start_program(window);
+  start_program(window, file_to_open);
   return session.status();
 }
 

@@ -84,8 +84,8 @@ MainWindow::MainWindow() : table_model_(new TableModel(this)) {
   const ControlSpec& window = spec_of(Control::主窗口);
   setObjectName(to_qstring(window.name));
   setWindowTitle(to_qstring(window.text));
-  // The controls have fixed places: nothing would follow a resize.
-  setFixedSize(window.place.width, window.place.height);
+  resize(window.place.width, window.place.height);
+  setMinimumSize(size());
   move(kWindowOuterPlace.left, kWindowOuterPlace.top);
   controls_[index_of(Control::主窗口)] = this;
 
@@ -97,11 +97,18 @@ MainWindow::MainWindow() : table_model_(new TableModel(this)) {
     widget->setObjectName(to_qstring(spec.name));
     if (spec.font) widget->setFont(font_for(*spec.font));
     widget->setEnabled(spec.enabled);
+    const Rect& parent_place = spec_of(spec.parent).place;
+    anchor(widget, spec.place, {parent_place.width, parent_place.height});
     if (spec.parent == Control::选择夹) {
       tab_page_children_.push_back(&spec);
     } else {
       widget->setVisible(spec.visible);
     }
+  }
+  // The status bar's parts follow it as the controls follow the window.
+  for (QLabel* part : status_parts_) {
+    const QRect place = part->geometry();
+    anchor(part, {place.x(), place.y(), place.width(), place.height()}, {kClientWidth, kStatusBarHeight});
   }
   fill_background(control(Control::编辑框_页码), kPageBoxGrey);
   connect(tabs(), &QTabWidget::currentChanged, this, &MainWindow::show_children_of_page);
@@ -201,6 +208,26 @@ void MainWindow::show_children_of_page(int page) {
     // Above the tab control's own page, which would otherwise cover it.
     widget->raise();
   }
+}
+
+void MainWindow::anchor(QWidget* widget, const Rect& place, QSize parent_place) {
+  anchored_.push_back({widget, widget->geometry(), anchoring_of(place, parent_place), parent_place});
+}
+
+Control MainWindow::control_of(const QWidget* widget) const {
+  for (; widget != nullptr && widget != this; widget = widget->parentWidget()) {
+    const auto found = std::find(controls_.begin(), controls_.end(), widget);
+    if (found != controls_.end()) return static_cast<Control>(found - controls_.begin());
+  }
+  return Control::主窗口;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  for (const Anchored& anchored : anchored_) {
+    const QSize growth = anchored.widget->parentWidget()->size() - anchored.parent_initial;
+    anchored.widget->setGeometry(placed(anchored.initial, anchored.anchoring, growth));
+  }
+  QWidget::resizeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +19,8 @@
 
 #include "app/event_wiring.h"
 #include "front/qt/dialogs.h"
+#include "front/qt/key_translation.h"
+#include "front/qt/remembered_settings.h"
 #include "front/qt/qt_text.h"
 
 namespace tarnlow {
@@ -45,6 +48,7 @@ void QtToolkit::create_main_window() {
   window_ = std::make_unique<MainWindow>();
   balloon_tip_ = new BalloonTip(window_.get());
   interception_ = new MessageInterception(window_.get(), window_handle(Control::主窗口));
+  new KeyTranslation(window_.get());
   connect_events();
 
   auto* operators = window_->control_as<QComboBox>(Control::组合框_运算符);
@@ -53,6 +57,7 @@ void QtToolkit::create_main_window() {
   window_->status_part(1)->setText(to_qstring(kCreditLine));
   set_timer_period(Control::时钟_版权, kCreditTimerPeriodMs);
 
+  restore_window_place(*window_);
   window_->show();
   // Before the loop runs: the user cannot act before the program has seen it.
   deliver_event(Control::主窗口, Event::created);
@@ -100,6 +105,7 @@ void QtToolkit::on_window_closing() {
   progress_timer_->stop();
   credit_timer_->stop();
   balloon_tip_->hide();
+  remember_window_place(*window_);
   deliver_event(Control::主窗口, Event::will_be_destroyed);
   if (message_loop_ != nullptr) message_loop_->quit();
 }
@@ -230,7 +236,10 @@ MessageResult QtToolkit::show_message(std::string_view text, MessageButtons butt
 }
 
 std::string QtToolkit::choose_open_file(std::string_view filter, std::string_view initial_folder) {
-  return to_system_path(ask_open_file(window_.get(), to_qstring(filter), to_qstring(initial_folder)));
+  const QString path =
+      ask_open_file(window_.get(), to_qstring(filter), to_qstring(initial_folder), remembered_dialog_folder());
+  if (!path.isEmpty()) remember_dialog_folder(QFileInfo(path).absolutePath());
+  return to_system_path(path);
 }
 
 void QtToolkit::add_tooltip(Control control, std::string_view text, TooltipShape shape,
