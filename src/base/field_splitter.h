@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "base/encoding_code.h"
@@ -36,6 +38,17 @@ CharacterRule character_rule_of(EncodingCode encoding);
 
 // The position of the first double quote or comma at or after `from`, or npos.
 std::size_t find_quote_or_comma(std::string_view text, std::size_t from);
+
+// Field k (counted from 1) of a line, as split_fields cuts it, when neither a
+// double quote nor a NUL byte comes before the field's end: quotes after it
+// cannot move it, nor a NUL cut it. The filter meets such fields almost always,
+// and this one pass stops at the field's end. `plain` is false when the field
+// needs the whole walk, and then `field` is nothing.
+struct PlainLineField {
+  bool plain = true;
+  std::optional<std::string_view> field;
+};
+PlainLineField field_of_plain_line(std::string_view line, std::int64_t k);
 
 // Whether the byte at `position` starts a character under the rule. In code page
 // 936 a byte below 0x80 always ends a character, so a byte starts one exactly when

@@ -87,6 +87,9 @@ bool RowMatcher::passes(std::string_view field_bytes) {
 
 bool RowMatcher::matches(std::string_view line_bytes) {
   if (field_number_ < 1) return false;
+  if (const PlainLineField plain = field_of_plain_line(line_bytes, field_number_); plain.plain) {
+    return plain.field && passes(*plain.field);
+  }
   const std::string_view text = text_before_nul(line_bytes);
   if (text.find('"') == std::string_view::npos) {
     const std::optional<std::string_view> field = field_of_unquoted_text(text, field_number_);

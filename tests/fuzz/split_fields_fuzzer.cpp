@@ -6,6 +6,7 @@
 // is each run decoded on its own, then joined. The filter's shortcut for texts
 // without quotes must cut the same fields.
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -104,6 +105,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(field.has_value() && *field == expected[k - 1].front());
     }
     FUZZ_CHECK(!tarnlow::field_of_unquoted_text(text, static_cast<std::int64_t>(expected.size()) + 1).has_value());
+  }
+
+  // The one-pass cut takes a field when no quote and no NUL comes before its end,
+  // and cuts it as the reference cuts the bytes before the first of them.
+  const std::string_view before_special = line.substr(0, line.find_first_of(std::string_view("\"\0", 2)));
+  const std::vector<Runs> expected_before = reference_split(before_special, EncodingCode::utf8);
+  const auto commas_before = static_cast<std::size_t>(std::count(before_special.begin(), before_special.end(), ','));
+  for (std::size_t k = 1; k <= expected_before.size() + 1; ++k) {
+    const tarnlow::PlainLineField cut = tarnlow::field_of_plain_line(line, static_cast<std::int64_t>(k));
+    const bool plain = before_special.size() == line.size() || k <= commas_before;
+    FUZZ_CHECK(cut.plain == plain);
+    if (!plain) continue;
+    FUZZ_CHECK(k > expected_before.size() ? !cut.field.has_value()
+                                          : cut.field.has_value() && *cut.field == expected_before[k - 1].front());
   }
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "base/document_state.h"
 #include "base/text_conversion.h"
 #include "qt_program.h"
+#include "shared/list_source.h"
 
 namespace tarnlow::testing {
 namespace {
@@ -46,25 +47,8 @@ class CitySource final : public RowSource {
   std::array<std::string_view, 2> cells_;
 };
 
-// Rows given as they are: key k is row k of the list.
-class ListSource final : public RowSource {
- public:
-  explicit ListSource(std::vector<std::vector<std::string>> rows) : rows_(std::move(rows)) {}
-  std::span<const std::string_view> cells(std::int64_t key) override {
-    views_.assign(rows_[static_cast<std::size_t>(key)].begin(), rows_[static_cast<std::size_t>(key)].end());
-    return views_;
-  }
-  std::span<const std::string_view> file_cells(std::int64_t key) override { return cells(key); }
-  std::shared_ptr<RowSource> copy() const override { return std::make_shared<ListSource>(rows_); }
-
- private:
-  std::vector<std::vector<std::string>> rows_;
-  std::vector<std::string_view> views_;
-};
-
 void add_rows(std::vector<std::vector<std::string>> rows) {
-  std::vector<std::int64_t> keys(rows.size());
-  for (std::size_t k = 0; k < keys.size(); ++k) keys[k] = static_cast<std::int64_t>(k);
+  const std::vector<std::int64_t> keys = keys_of_every_row(rows.size());
   ASSERT_EQ(list_add_rows_from(std::make_shared<ListSource>(std::move(rows)), keys), BufferStatus::ok);
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/list_source.h"
 #include "ui/copied_text.h"
 
 namespace tarnlow::testing {
@@ -12,13 +13,14 @@ namespace {
 // Three columns, four rows: r0 ... r3, the last with cells that need quotes.
 void fill_sample(TableStore& table) {
   for (std::string_view title : {"[ID]", "name", "note"}) table.add_column(title);
-  const std::vector<std::vector<std::string_view>> rows = {
+  std::vector<std::vector<std::string>> rows = {
       {"1", "a", "x"},
       {"2", "b", "y"},
       {"3", "c", ""},
       {"4", "tab\there", "\"quoted\" at the start"},
   };
-  for (const auto& cells : rows) table.add_row(cells);
+  const std::vector<std::int64_t> keys = keys_of_every_row(rows.size());
+  ASSERT_EQ(table.add_rows_from(std::make_shared<ListSource>(std::move(rows)), keys), BufferStatus::ok);
 }
 
 TEST(CopiedText, JoinsCellsByTabAndRowsByLineFeed) {
@@ -49,7 +51,9 @@ TEST(CopiedText, JoinsCellsByTabAndRowsByLineFeed) {
 TEST(CopiedText, QuotesLineEndsAndLeavesInnerQuotesAlone) {
   TableStore table;
   table.add_column("v");
-  for (std::string_view cell : {"line\nbreak", "cr\rhere", "say \"hi\""}) table.add_row(std::span(&cell, 1));
+  std::vector<std::vector<std::string>> rows = {{"line\nbreak"}, {"cr\rhere"}, {"say \"hi\""}};
+  const std::vector<std::int64_t> keys = keys_of_every_row(rows.size());
+  ASSERT_EQ(table.add_rows_from(std::make_shared<ListSource>(std::move(rows)), keys), BufferStatus::ok);
   const CellRange all{0, 2, 0, 0};
   EXPECT_EQ(copied_text(table, std::span(&all, 1)), "\"line\nbreak\"\n\"cr\rhere\"\nsay \"hi\"");
 }

@@ -1,5 +1,7 @@
 #include "base/field_splitter.h"
 
+#include <algorithm>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,5 +111,36 @@ TEST(SplitFields, AgreesWithThePlainRuleOnRandomLines) {
   }
 }
 
+// Lines long enough to span several 16-byte blocks, so that commas, quotes and NULs
+// fall on every place of a block and across block edges.
+TEST(FieldOfPlainLine, CutsAsSplitFieldsUpToTheFirstQuoteOrNul) {
+  std::mt19937 random(11);
+  static const std::string_view kPieces[] = {"a", ",", ",", "\xd6\xd0", " "};
+  std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
+  std::uniform_int_distribution<int> length(0, 60);
+  for (int round = 0; round < 20000; ++round) {
+    std::string line;
+    for (int n = length(random); n > 0; --n) line += kPieces[piece(random)];
+    const std::vector<std::string> fields = split(line);
+    for (std::size_t k = 1; k <= fields.size() + 1; ++k) {
+      const PlainLineField cut = field_of_plain_line(line, static_cast<std::int64_t>(k));
+      ASSERT_TRUE(cut.plain) << ::testing::PrintToString(line);
+      const auto expected = k <= fields.size() ? std::optional<std::string_view>(fields[k - 1]) : std::nullopt;
+      ASSERT_EQ(cut.field, expected) << ::testing::PrintToString(line) << " field " << k;
+    }
+    // A quote or NUL makes every field from the one it falls in on a case for the
+    // whole walk; the fields before it stay plain.
+    for (const char special : {'"', '\0'}) {
+      const std::size_t at = std::uniform_int_distribution<std::size_t>(0, line.size())(random);
+      const std::string marked = line.substr(0, at) + special + line.substr(at);
+      const auto commas_before = static_cast<std::size_t>(std::count(line.begin(), line.begin() + at, ','));
+      for (std::size_t k = 1; k <= fields.size() + 1; ++k) {
+        const PlainLineField cut = field_of_plain_line(marked, static_cast<std::int64_t>(k));
+        ASSERT_EQ(cut.plain, k <= commas_before) << ::testing::PrintToString(marked) << " field " << k;
+        if (cut.plain) ASSERT_EQ(cut.field, std::optional<std::string_view>(fields[k - 1]));
+      }
+    }
+  }
+}
 }  // namespace
 }  // namespace tarnlow

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/list_source.h"
 #include "ui/table_store.h"
 
 namespace tarnlow {
@@ -34,22 +35,6 @@ class CountingSource final : public RowSource {
 
  private:
   std::string text_;
-  std::vector<std::string_view> views_;
-};
-
-// Rows given as they are: key k is row k of the list.
-class ListSource final : public RowSource {
- public:
-  explicit ListSource(std::vector<std::vector<std::string>> rows) : rows_(std::move(rows)) {}
-  std::span<const std::string_view> cells(std::int64_t key) override {
-    views_.assign(rows_[static_cast<std::size_t>(key)].begin(), rows_[static_cast<std::size_t>(key)].end());
-    return views_;
-  }
-  std::span<const std::string_view> file_cells(std::int64_t key) override { return cells(key); }
-  std::shared_ptr<RowSource> copy() const override { return std::make_shared<ListSource>(rows_); }
-
- private:
-  std::vector<std::vector<std::string>> rows_;
   std::vector<std::string_view> views_;
 };
 
