@@ -74,7 +74,8 @@ RowMaker::RowMaker(TextEncoding encoding, std::uint64_t seed)
 }
 
 std::string RowMaker::encoded(std::string_view utf8) const {
-  return encoding_ == TextEncoding::gbk ? utf8_to_ansi(utf8) : std::string(utf8);
+  // Every character of the generated rows has a code page 936 form.
+  return encoding_ == TextEncoding::gbk ? *utf8_in_ansi(utf8) : std::string(utf8);
 }
 
 std::vector<std::string> RowMaker::encoded_all(std::initializer_list<std::string_view> utf8) const {

@@ -1,5 +1,10 @@
 """One run of every end-to-end figure over one data file: the baselines (wc -l,
-grep -c, cp), the load, the filter cases of its manifest and the export."""
+grep -c, dd), the load, the filter cases of its manifest and the export.
+
+A user opens a file after some idle time, and on virtual machines memory freed
+by one run goes back to the host within seconds: every run of a program, ours
+or a baseline, starts after `idle_s` seconds without work, so that each one
+pays for fresh memory as the user's would."""
 
 import os
 import shutil
@@ -37,18 +42,24 @@ def timed_command(*command):
 
 
 class FileRun:
-    def __init__(self, build_dir, data_file, manifest, time_limit_s, given_up):
+    def __init__(self, build_dir, data_file, manifest, time_limit_s, given_up, idle_s):
         self.script = Path(build_dir) / "tarnlow-script"
         self.data_file = Path(data_file)
         self.manifest = manifest
         self.limit = time_limit_s
         # Cases cut short in an earlier run are not tried again.
         self.given_up = given_up
+        self.idle_s = idle_s
+
+    def _idle(self):
+        time.sleep(self.idle_s)
 
     def measure(self):
         literal = grep_literal(self.manifest).encode(file_encoding(self.manifest))
         result = {"filters": {}}
+        self._idle()
         result["wc_s"], result["wc_output"] = timed_command("wc", "-l", str(self.data_file))
+        self._idle()
         result["grep_s"], result["grep_output"] = timed_command("grep", "-c", "-F", literal, str(self.data_file))
         program_dir = Path(tempfile.mkdtemp(prefix="program-", dir=self.data_file.parent))
         try:
@@ -61,7 +72,7 @@ class FileRun:
         finally:
             shutil.rmtree(program_dir, ignore_errors=True)
         if "bytes" in result.get("export", {}):
-            result["cp_s"] = self._time_cp(result["export"]["bytes"])
+            result["dd_s"] = self._time_dd(result["export"]["bytes"])
         return result
 
     def _measure_program(self, result, program_dir):
@@ -91,6 +102,7 @@ class FileRun:
                         session = None
                         result["export"] = {"cut_short": True}
             if session is not None:
+                result["session_peak_private_kb"] = session.peak_private_kb()
                 result["session_peak_kb"] = session.close()
                 session = None
         finally:
@@ -98,6 +110,7 @@ class FileRun:
                 session.kill()
 
     def _open(self, program_dir):
+        self._idle()
         session = ScriptSession(self.script, program_dir)
         try:
             # The answer is for the question asked before a large file is read.
@@ -120,6 +133,7 @@ class FileRun:
                          "loaded_s": loaded - clicked,
                          "load_gap_ms": max(first_page["state"]["longest_gap_ms"], done["state"]["longest_gap_ms"]),
                          "loaded_peak_kb": session.memory_kb("VmHWM"),
+                         "loaded_peak_private_kb": session.peak_private_kb(),
                          "settled_kb": session.memory_kb("VmRSS")}
 
     def _filter(self, session, case, settled_kb):
@@ -138,7 +152,8 @@ class FileRun:
                 "extra_after_kb": session.memory_kb("VmRSS") - settled_kb}
 
     def _export(self, session, program_dir):
-        session.send(["dump", "summary"], ["click", "按钮_导出"], ["dump", "summary"])
+        # The export is written off the window thread: "wait" lasts until it is done.
+        session.send(["dump", "summary"], ["click", "按钮_导出"], ["wait"], ["dump", "summary"])
         clicked, _ = session.next_dump(self.limit)
         finished, done = session.next_dump(self.limit)
         exported = list(program_dir.iterdir())
@@ -147,15 +162,18 @@ class FileRun:
             path.unlink()
         if not any(message["text"].startswith("导出成功") for message in done["messages"]):
             return {"failure": " / ".join(message["text"] for message in done["messages"])}
-        return {"seconds": finished - clicked, "rows": done["table"]["row_count"], "bytes": size}
+        return {"seconds": finished - clicked, "rows": done["table"]["row_count"], "bytes": size,
+                "gap_ms": done["state"]["longest_gap_ms"]}
 
-    def _time_cp(self, size):
-        """cp of a file as large as the export, within the data folder."""
-        source = self.data_file.parent / "cp-source.bin"
-        copy = self.data_file.parent / "cp-copy.bin"
+    def _time_dd(self, size):
+        """dd bs=4M of as many bytes as the export wrote, from a file of them in the
+        page cache to a new file in the data folder, as the export writes one."""
+        source = self.data_file.parent / "dd-source.bin"
+        copy = self.data_file.parent / "dd-copy.bin"
         with open(self.data_file, "rb") as data, open(source, "wb") as out:
             out.write(data.read(size))
-        seconds, _ = timed_command("cp", str(source), str(copy))
+        self._idle()
+        seconds, _ = timed_command("dd", f"if={source}", f"of={copy}", "bs=4M", "status=none")
         source.unlink()
         copy.unlink()
         return seconds

@@ -7,13 +7,14 @@ from measurements import EXPORT_CASE, case_key, grep_literal
 
 GAP_LIMIT_MS = 100
 # How many times the baseline each figure may take.
-FIRST_PAGE_PER_WC = 2
-LOADED_PER_WC = 3
-FILTER_PER_GREP = {"=": 2, "包含": 3, ">": 3}
-EXPORT_PER_CP = 2
-# Peak memory of a loaded file: this many times its size plus so many bytes a line;
-# a result adds at most this many times the text of its rows.
-MEMORY_PER_FILE_BYTE = 1.5
+FIRST_PAGE_PER_WC = 1.5
+LOADED_PER_WC = 2
+FILTER_PER_GREP = {"=": 1, "包含": 3, ">": 3}
+EXPORT_PER_DD = 3
+# Private memory (RssAnon) at its peak over a whole session: a fixed allowance
+# plus so many bytes a line, whatever the file's size; the file itself stays in
+# the page cache. A result adds at most this many times the text of its rows.
+PRIVATE_MEMORY_BASE = 64 << 20
 MEMORY_PER_LINE = 16
 MEMORY_PER_RESULT_BYTE = 1.5
 
@@ -49,13 +50,13 @@ class FileReport:
         m = self.manifest
         wc = median_of(self.runs, lambda r: r.get("wc_s"))
         grep = median_of(self.runs, lambda r: r.get("grep_s"))
-        cp = median_of(self.runs, lambda r: r.get("cp_s"))
+        dd = median_of(self.runs, lambda r: r.get("dd_s"))
         counted = next((r for r in self.runs if "wc_output" in r), {})
         self._row(f"wc -l: {counted.get('wc_output', '').split(' ')[0]}", seconds_text(wc), value=wc)
         self._row(f"grep -c -F {grep_literal(m)}: {counted.get('grep_output', '')}", seconds_text(grep), value=grep)
         export_bytes = median_of(self.runs, lambda r: r.get("export", {}).get("bytes"))
-        if cp is not None:
-            self._row(f"cp of {megabytes(export_bytes)}", seconds_text(cp), value=cp)
+        if dd is not None:
+            self._row(f"dd bs=4M of {megabytes(export_bytes)}", seconds_text(dd), value=dd)
         for failure in {r["failure"] for r in self.runs if "failure" in r}:
             self._row("failure", failure)
 
@@ -70,7 +71,8 @@ class FileReport:
             self._filter(case, grep)
         self._half_results()
         self._filter_gap()
-        self._export(cp)
+        self._export(dd)
+        self._private_memory()
         return self.rows
 
     def _row(self, figure, value_text, compared="", ratio=None, target="", met=None, value=None):
@@ -92,12 +94,20 @@ class FileReport:
 
     def _load_memory(self):
         m = self.manifest
-        peak = kb_bytes(median_of(self.runs, lambda r: r.get("loaded_peak_kb")))
-        allowed = MEMORY_PER_FILE_BYTE * m["bytes"] + MEMORY_PER_LINE * m["lines"]
-        self._row("peak memory, loaded", "—" if peak is None else megabytes(peak),
-                  f"file {megabytes(m['bytes'])}, {m['lines']:,} lines",
-                  None if peak is None else peak / m["bytes"],
-                  f"≤ {MEMORY_PER_FILE_BYTE}× file + {MEMORY_PER_LINE} B/line = {megabytes(allowed)}",
+        peak = kb_bytes(median_of(self.runs, lambda r: r.get("loaded_peak_private_kb")))
+        resident = kb_bytes(median_of(self.runs, lambda r: r.get("loaded_peak_kb")))
+        allowed = PRIVATE_MEMORY_BASE + MEMORY_PER_LINE * m["lines"]
+        self._row(f"peak private memory (RssAnon), loaded; VmHWM {'—' if resident is None else megabytes(resident)}",
+                  "—" if peak is None else megabytes(peak), f"file {megabytes(m['bytes'])}, {m['lines']:,} lines",
+                  None, f"≤ 64 MiB + {MEMORY_PER_LINE} B/line = {megabytes(allowed)}",
+                  None if peak is None else peak <= allowed, peak)
+
+    def _private_memory(self):
+        m = self.manifest
+        peak = kb_bytes(median_of(self.runs, lambda r: r.get("session_peak_private_kb")))
+        allowed = PRIVATE_MEMORY_BASE + MEMORY_PER_LINE * m["lines"]
+        self._row("peak private memory (RssAnon), whole session", "—" if peak is None else megabytes(peak),
+                  f"{m['lines']:,} lines", None, f"≤ 64 MiB + {MEMORY_PER_LINE} B/line = {megabytes(allowed)}",
                   None if peak is None else peak <= allowed, peak)
 
     def _case_results(self, case):
@@ -153,7 +163,7 @@ class FileReport:
         else:
             self._gap(f"longest gap, filters (worst: {case_key(worst[1])})", worst[0])
 
-    def _export(self, cp):
+    def _export(self, dd):
         exports = [r.get("export", {}) for r in self.runs]
         case = next(c for c in self.manifest["filters"] if (c["operator"], c["percent"]) == EXPORT_CASE)
         rows = median_of(exports, lambda export: export.get("rows"))
@@ -161,9 +171,10 @@ class FileReport:
         figure = f"export of {case['matching_rows']:,} rows" + ("" if size is None else f" ({megabytes(size)})")
         for failure in {export["failure"] for export in exports if "failure" in export}:
             self._row("export failure", failure)
-        self._timed(figure, median_of(exports, lambda export: export.get("seconds")), cp, "cp", EXPORT_PER_CP,
+        self._timed(figure, median_of(exports, lambda export: export.get("seconds")), dd, "dd bs=4M", EXPORT_PER_DD,
                     any(export.get("cut_short") for export in exports))
         self.rows[-1]["rows"] = rows
+        self._gap("longest gap, export", median_of(exports, lambda export: export.get("gap_ms")))
 
 
 def markdown(rows):

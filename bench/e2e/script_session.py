@@ -5,6 +5,7 @@ import json
 import os
 import select
 import subprocess
+import threading
 import time
 
 
@@ -17,12 +18,32 @@ class ScriptFailed(Exception):
 
 
 class ScriptSession:
-    def __init__(self, executable, program_dir):
+    def __init__(self, executable, program_dir, launcher=()):
         self._process = subprocess.Popen(
-            [str(executable), "--program-dir", str(program_dir)],
+            [*launcher, str(executable), "--program-dir", str(program_dir)],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, bufsize=0)
         self._received = b""
         self._lines = []  # (arrival time, line) not yet taken
+        # Private memory (RssAnon) is sampled all along: the kernel keeps no peak of it.
+        self._peak_anon_kb = 0
+        self._sampling = True
+        self._sampler = threading.Thread(target=self._sample_private_memory, daemon=True)
+        self._sampler.start()
+
+    def _sample_private_memory(self):
+        while self._sampling:
+            try:
+                self._peak_anon_kb = max(self._peak_anon_kb, self.memory_kb("RssAnon"))
+            except (OSError, KeyError):
+                return
+            time.sleep(0.002)
+
+    def peak_private_kb(self):
+        """The largest RssAnon seen since the start or the last reset, in kB."""
+        return self._peak_anon_kb
+
+    def reset_peak_private_memory(self):
+        self._peak_anon_kb = 0
 
     @property
     def pid(self):
@@ -80,6 +101,8 @@ class ScriptSession:
         self._reap()
 
     def _reap(self):
+        self._sampling = False
+        self._sampler.join()
         _, status, usage = os.wait4(self.pid, 0)
         self._process.returncode = os.waitstatus_to_exitcode(status)
         self._process.stdout.close()

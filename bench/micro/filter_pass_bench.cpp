@@ -1,44 +1,94 @@
-// One filter pass over a loaded document of 1,000,000 rows (about 100 MB), as the
-// filter button runs it but without the window and its table. Throughput is in
-// bytes of content per second by the clock; "matches" checks the 10% share.
+// One filter pass over a document of 1,000,000 rows (about 100 MB), as the filter
+// button runs it but without the window and its table: the document is a file
+// scanned as a load scans it, and its lines are read back through a LineReader.
+// The matcher alone also runs over the same lines held in memory, which leaves
+// the reads out. Throughput is in bytes of content per second by the clock;
+// "matches" checks the 10% share.
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <algorithm>
-#include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "base/document_file.h"
+#include "base/field_list.h"
+#include "base/field_splitter.h"
+#include "base/numbering.h"
 #include "data/filter_cases.h"
 #include "data/sample_text.h"
 #include "filter/filter_operators.h"
 #include "filter/row_matcher.h"
-#include "loading/encoding_detection.h"
-#include "base/text_conversion.h"
-#include "base/field_list.h"
-#include "base/field_splitter.h"
-#include "base/line_table.h"
+#include "loading/file_scan.h"
 
 namespace tarnlow::bench {
 namespace {
 
 constexpr std::int64_t kRows = 1'000'000;
+// The filter's threads read their lines a few megabytes at a time.
+constexpr std::size_t kReadWindowBytes = std::size_t{4} << 20;
 
-struct LoadedDocument {
-  std::shared_ptr<const ByteBuffer> content;
-  LineTable lines;
+std::string_view line_end_of(TextEncoding encoding) { return encoding == TextEncoding::gbk ? "\r\n" : "\n"; }
+
+EncodingCode encoding_code(TextEncoding encoding) {
+  return encoding == TextEncoding::utf8 ? EncodingCode::utf8 : EncodingCode::ansi;
+}
+
+// The benchmark file written out and scanned. The file is removed as soon as it
+// is open, so that no run leaves it behind: the open descriptor keeps its bytes.
+// Nothing when it could not be made.
+std::shared_ptr<const DocumentLines> scanned_document(TextEncoding encoding) {
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("tarnlow-filter-bench-" + std::to_string(getpid()) + ".csv");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << csv_text(encoding, line_end_of(encoding), kRows);
+    if (!out.flush()) return nullptr;
+  }
+  const DocumentFile::Opened opened = DocumentFile::open(path);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  if (opened.status != FileReadStatus::ok) return nullptr;
+  FileScan scan = scan_file(opened.file, [] {});
+  if (scan.status != FileReadStatus::ok) return nullptr;
+  return std::move(scan.lines);
+}
+
+// Made once per encoding and kept: writing 100 MB of rows costs more than a pass.
+const std::shared_ptr<const DocumentLines>& document_lines(TextEncoding encoding) {
+  static const auto gbk = scanned_document(TextEncoding::gbk);
+  static const auto utf8 = scanned_document(TextEncoding::utf8);
+  return encoding == TextEncoding::gbk ? gbk : utf8;
+}
+
+// The same document's data lines as views into one text in memory.
+struct LinesInMemory {
+  std::string text;
+  std::vector<std::string_view> lines;
 };
 
-// Made once per encoding and kept: building 100 MB of rows costs more than a pass.
-const LoadedDocument& loaded_document(TextEncoding encoding) {
-  static const auto load = [](TextEncoding text_encoding, std::string_view line_end) {
-    auto content = std::make_shared<const ByteBuffer>(csv_text(text_encoding, line_end, kRows));
-    const std::atomic<bool> stop{false};
-    return LoadedDocument{content, LineTable::split(content, line_end, stop, kRows + 1).lines};
-  };
-  static const LoadedDocument gbk = load(TextEncoding::gbk, "\r\n");
-  static const LoadedDocument utf8 = load(TextEncoding::utf8, "\n");
+LinesInMemory lines_in_memory(TextEncoding encoding) {
+  LinesInMemory document{csv_text(encoding, line_end_of(encoding), kRows), {}};
+  const std::string_view text = document.text;
+  const std::string_view line_end = line_end_of(encoding);
+  // The header is no data row.
+  for (std::size_t start = text.find(line_end) + line_end.size(); start < text.size();) {
+    const std::size_t end = std::min(text.find(line_end, start), text.size());
+    document.lines.push_back(text.substr(start, end - start));
+    start = end + line_end.size();
+  }
+  return document;
+}
+
+const LinesInMemory& document_in_memory(TextEncoding encoding) {
+  static const LinesInMemory gbk = lines_in_memory(TextEncoding::gbk);
+  static const LinesInMemory utf8 = lines_in_memory(TextEncoding::utf8);
   return encoding == TextEncoding::gbk ? gbk : utf8;
 }
 
@@ -48,53 +98,74 @@ const FilterCase& ten_percent_case(FilterOperator op) {
                        [op](const FilterCase& filter) { return filter.op == op && filter.percent == 10; });
 }
 
-// Runs one pass of `matches(line)` over the data lines of the loaded document.
-template <typename Matches>
-void run_pass(benchmark::State& state, const LoadedDocument& document, Matches matches) {
-  std::int64_t found = 0;
-  for (auto _ : state) {
-    found = 0;
-    for (DataRow row{1}; line_of(row).value <= document.lines.size(); ++row.value) {
-      if (matches(document.lines.line(line_of(row)))) ++found;
-    }
-    benchmark::DoNotOptimize(found);
-  }
-  state.SetBytesProcessed(state.iterations() * document.content->length());
+void report(benchmark::State& state, std::int64_t content_bytes, std::int64_t found) {
+  state.SetBytesProcessed(state.iterations() * content_bytes);
   state.SetItemsProcessed(state.iterations() * kRows);
   state.counters["matches"] = static_cast<double>(found);
 }
 
-// The kernels composed as a plain pass would: the whole line made display text,
-// split into every field, one field tested.
+// Runs one pass of `matches(line)` over the data lines of the document file, read
+// as the filter's threads read them.
+template <typename Matches>
+void run_pass_over_file(benchmark::State& state, TextEncoding encoding, Matches matches) {
+  const std::shared_ptr<const DocumentLines>& lines = document_lines(encoding);
+  if (!lines) {
+    state.SkipWithError("the benchmark file could not be written and scanned");
+    return;
+  }
+  const std::int64_t rows = data_row_count(lines->count(), kFirstLine);
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    LineReader reader(lines, kReadWindowBytes);
+    found = 0;
+    for (DataRow row{1}; row.value <= rows; ++row.value) {
+      if (matches(reader.line(line_of(row, kFirstLine)))) ++found;
+    }
+    if (reader.status() != FileReadStatus::ok) {
+      state.SkipWithError("a read of the benchmark file failed");
+      return;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  report(state, static_cast<std::int64_t>(lines->file->size()), found);
+}
+
+// The plain way: every line split whole into display text, one field tested.
 void BM_FilterPass(benchmark::State& state, TextEncoding encoding, FilterOperator op) {
   const FilterCase& filter = ten_percent_case(op);
-  // The typed value reaches the filter as code-page-936 text.
-  const FieldTest test(filter.op, utf8_to_ansi(filter.value));
+  const FieldTest test(filter.op, std::string(filter.value));
   const std::int64_t field = filter.field_index + 1;
-  std::string text;
   FieldList fields;
-  run_pass(state, loaded_document(encoding), [&](std::string_view line) {
-    if (encoding == TextEncoding::utf8) {
-      text.clear();
-      append_utf8_as_ansi(line, text);
-    } else {
-      text.assign(text_before_nul(line));
-    }
-    split_fields(text, fields);
+  run_pass_over_file(state, encoding, [&](std::string_view line) {
+    split_fields(line, encoding_code(encoding), FieldForm::display_text, fields);
     return field <= fields.size() && test.passes(fields.field(field));
   });
 }
 
-// The program's own matcher, which the filter's threads each run over their rows.
+// The program's own matcher, which each of the filter's threads runs over its rows.
 void BM_RowMatcher(benchmark::State& state, TextEncoding encoding, FilterOperator op) {
   const FilterCase& filter = ten_percent_case(op);
-  const FieldTest test(filter.op, utf8_to_ansi(filter.value));
-  RowMatcher matcher(test, filter.field_index,
-                     encoding == TextEncoding::utf8 ? EncodingCode::utf8 : EncodingCode::ansi);
-  run_pass(state, loaded_document(encoding), [&](std::string_view line) { return matcher.matches(line); });
+  const FieldTest test(filter.op, std::string(filter.value));
+  RowMatcher matcher(test, filter.field_index, encoding_code(encoding));
+  run_pass_over_file(state, encoding, [&](std::string_view line) { return matcher.matches(line); });
 }
 
-// Both passes side by side, for each encoding and operator.
+// The matcher on lines already in memory: what the pass costs besides its reads.
+void BM_RowMatcherInMemory(benchmark::State& state, TextEncoding encoding, FilterOperator op) {
+  const FilterCase& filter = ten_percent_case(op);
+  const FieldTest test(filter.op, std::string(filter.value));
+  RowMatcher matcher(test, filter.field_index, encoding_code(encoding));
+  const LinesInMemory& document = document_in_memory(encoding);
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    found = std::count_if(document.lines.begin(), document.lines.end(),
+                          [&](std::string_view line) { return matcher.matches(line); });
+    benchmark::DoNotOptimize(found);
+  }
+  report(state, static_cast<std::int64_t>(document.text.size()), found);
+}
+
+// The three passes side by side, for each encoding and operator.
 [[maybe_unused]] const bool kRegistered = [] {
   struct Variant {
     const char* name;
@@ -109,8 +180,11 @@ void BM_RowMatcher(benchmark::State& state, TextEncoding encoding, FilterOperato
       {"utf8_contains", TextEncoding::utf8, FilterOperator::contains},
       {"utf8_greater", TextEncoding::utf8, FilterOperator::greater},
   };
-  const std::pair<const char*, decltype(&BM_FilterPass)> kPasses[] = {{"BM_FilterPass/", &BM_FilterPass},
-                                                                     {"BM_RowMatcher/", &BM_RowMatcher}};
+  const std::pair<const char*, decltype(&BM_FilterPass)> kPasses[] = {
+      {"BM_FilterPass/", &BM_FilterPass},
+      {"BM_RowMatcher/", &BM_RowMatcher},
+      {"BM_RowMatcherInMemory/", &BM_RowMatcherInMemory},
+  };
   for (const Variant& variant : kVariants) {
     for (const auto& [prefix, pass] : kPasses) {
       benchmark::RegisterBenchmark((std::string(prefix) + variant.name).c_str(), pass, variant.encoding, variant.op)

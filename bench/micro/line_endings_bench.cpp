@@ -5,17 +5,19 @@
 #include <string>
 #include <string_view>
 
-#include "base/byte_buffer.h"
+#include "base/line_index.h"
 #include "loading/line_endings.h"
+#include "loading/line_starts.h"
 
 namespace tarnlow {
 namespace {
 
 constexpr std::size_t kContentBytes = std::size_t{100} << 20;
-constexpr std::size_t kReadSlice = std::size_t{8} << 20;
+// The slice the scan of a file reads at a time.
+constexpr std::size_t kReadSlice = std::size_t{4} << 20;
 
 // A typical mixed file: lines of about 100 bytes, 60% ending in CR LF and 40% in
-// a lone LF, so CR LF wins and every lone LF has to grow.
+// a lone LF.
 const std::string& mixed_content() {
   static const std::string content = [] {
     std::mt19937 generator(42);
@@ -36,7 +38,7 @@ void set_throughput(benchmark::State& state, std::size_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes));
 }
 
-// Counting as the load does it: slice by slice, while the file is read.
+// Counting as the scan does it: slice by slice, while the file is read.
 void BM_CountLineEnds(benchmark::State& state) {
   const std::string_view content = mixed_content();
   for (auto _ : state) {
@@ -50,28 +52,22 @@ void BM_CountLineEnds(benchmark::State& state) {
 }
 BENCHMARK(BM_CountLineEnds)->Unit(benchmark::kMillisecond);
 
-// The whole line-end step of a load: count, choose, rewrite. Arg 0 lets the
-// majority choose (CR LF, the growing pass); arg 1 forces LF (the shrinking pass).
-void BM_AnalyseAndNormalise(benchmark::State& state) {
-  const std::string& raw = mixed_content();
-  const bool force_lf = state.range(0) == 1;
-  ByteBuffer content;
+// Recording every line start as the scan does it, into an index that grows as
+// the lines come (about a million of them).
+void BM_CollectLineStarts(benchmark::State& state) {
+  const std::string_view content = mixed_content();
   for (auto _ : state) {
-    state.PauseTiming();
-    // Built like a loaded file: room for the content plus one growth step only.
-    // The previous copy is released here too, outside the timing.
-    content = ByteBuffer(raw);
-    state.ResumeTiming();
-    LineEndCounter counter;
-    counter.feed(content.view());
-    const LineEndCounts counts = counter.finish();
-    const LineEnd chosen = force_lf ? LineEnd::lf : choose_line_end(counts, counter.raw_line_count());
-    if (normalise_line_ends(content, chosen, counts) != BufferStatus::ok) state.SkipWithError("out of memory");
-    benchmark::DoNotOptimize(content.data());
+    LineIndex starts;
+    LineStartCollector collector(starts, 0, 0);
+    for (std::size_t offset = 0; offset < content.size(); offset += kReadSlice) {
+      if (collector.feed(content.substr(offset, kReadSlice)) != BufferStatus::ok) state.SkipWithError("out of memory");
+    }
+    if (collector.finish(false) != BufferStatus::ok) state.SkipWithError("out of memory");
+    benchmark::DoNotOptimize(starts.size());
   }
-  set_throughput(state, raw.size());
+  set_throughput(state, content.size());
 }
-BENCHMARK(BM_AnalyseAndNormalise)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CollectLineStarts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarnlow

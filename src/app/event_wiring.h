@@ -13,4 +13,12 @@ void deliver_event(Control control, Event event, int index = 0);
 // native signals to connect.
 bool is_wired(Control control, Event event);
 
+// Entry of every key a toolkit reports: `focus` is the control that has the focus
+// (the window itself when none has). Runs what the key does there, if anything.
+void deliver_key(Control focus, Key key);
+
+// Whether the key does anything with the focus in that control; a toolkit leaves
+// every other key to the control, as it would without the program.
+bool handles_key(Control focus, Key key);
+
 }  // namespace tarnlow

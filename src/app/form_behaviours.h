@@ -5,6 +5,7 @@ namespace tarnlow {
 // The behaviours that belong to the main window's form itself.
 void show_preview_only_tooltip();
 void show_encoding_tooltip();
+void show_header_line_tooltip();
 // Each tick shows the credit line, and the web address half a period later.
 void alternate_credit_line();
 

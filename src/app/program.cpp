@@ -1,6 +1,7 @@
 #include "app/program.h"
 
 #include "base/document_state.h"
+#include "filter/export.h"
 #include "loading/open_file.h"
 #include "app/file_drop_receiver.h"
 #include "ui/window_operations.h"
@@ -15,12 +16,13 @@ FileDropReceiver the_drop_receiver;
 
 const FileDropReceiver& drop_receiver() { return the_drop_receiver; }
 
-int start_program(WindowToolkit& window_toolkit) {
+int start_program(WindowToolkit& window_toolkit, const std::optional<std::string>& file_to_open) {
   install_toolkit(&window_toolkit);
   create_document_state();
   window_toolkit.create_main_window();
+  if (file_to_open) open_named_file(*file_to_open);
   window_toolkit.run_message_loop();
-  stop_background_load();
+  join_background_load();
   release_document_state();
   install_toolkit(nullptr);
   return 0;
@@ -36,15 +38,13 @@ void on_main_window_created() {
 
 void on_main_window_closing() {
   the_drop_receiver.unregister_window();
-  stop_background_load();
+  stop_export();
+  join_background_load();
 }
 
-void stop_background_load() {
+void join_background_load() {
   DocumentState& doc = document();
-  if (!doc.background_load.joinable()) return;
-  doc.stop_background_load = true;
-  doc.background_load.join();
-  doc.stop_background_load = false;
+  if (doc.background_load.joinable()) doc.background_load.join();
 }
 
 }  // namespace tarnlow

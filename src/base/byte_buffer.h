@@ -1,18 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <string_view>
 
 namespace tarnlow {
 
 enum class BufferStatus { ok, out_of_memory };
 
-// Why a file could not be read; ok when every byte arrived.
-enum class FileReadStatus { ok, not_found, permission_denied, not_a_regular_file, read_error, out_of_memory };
-
-// The growable, editable byte run that holds the opened file. Large blocks come
+// A growable run of bytes for the large tables of a big file. Large blocks come
 // from 2 MiB-aligned anonymous memory advised for transparent huge pages: page
 // faults, not copying, dominate the cost of filling a gigabyte otherwise.
 class ByteBuffer {
@@ -41,21 +36,15 @@ class ByteBuffer {
   [[nodiscard]] BufferStatus reserve(std::int64_t capacity);
   // Sets the length, growing when needed; new bytes are unspecified. Shrinking
   // always succeeds.
-  [[nodiscard]] BufferStatus resize(std::int64_t length);
+  [[nodiscard]] BufferStatus resize(std::int64_t length) {
+    if (length < 0 || length > capacity_) return grow_and_resize(length);
+    length_ = length;
+    return BufferStatus::ok;
+  }
   [[nodiscard]] BufferStatus append(std::string_view bytes);
 
-  // Replaces the content with the file's bytes, reading it in slices and handing
-  // each slice just read to `on_slice`, so that the caller can look at the bytes
-  // while they are still in the cache and keep its window alive. On failure the
-  // content is left empty.
-  [[nodiscard]] FileReadStatus load_file(const std::filesystem::path& path,
-                                         const std::function<void(std::string_view slice)>& on_slice = {});
-
-  // Removes the first `count` bytes, moving the rest a slice at a time and calling
-  // `between_slices` after each, so that a gigabyte moves without a long pause.
-  void remove_front(std::int64_t count, const std::function<void()>& between_slices);
-
  private:
+  [[nodiscard]] BufferStatus grow_and_resize(std::int64_t length);
   void release();
   [[nodiscard]] BufferStatus grow_to(std::int64_t new_capacity);
 

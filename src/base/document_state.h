@@ -6,45 +6,36 @@
 #include <string>
 #include <thread>
 
-#include "base/byte_buffer.h"
+#include "base/document_file.h"
 #include "base/encoding_code.h"
-#include "base/field_list.h"
-#include "base/line_table.h"
 
 namespace tarnlow {
-
-struct LineCursor {
-  std::int64_t line = 1;
-  std::size_t offset = 0;
-};
 
 // The one program-wide record of the open document. Every procedure reaches it
 // through document(); none takes it as an argument.
 //
-// NOTE: Two threads use it. While is_idle is 0 the background load reads
-// content_buffer, line_separator and line_count, and nothing else may change them;
-// it hands the lines it made back to the window thread, which alone writes
-// all_lines and then sets is_idle to 1.
+// NOTE: Two threads use it. While is_idle is 0 the background load runs, and
+// nothing but it may change loading_lines, line_separator or line_count; it hands
+// the document back to the window thread, which alone writes all_lines and then
+// sets is_idle to 1.
 struct DocumentState {
-  DocumentState();
-  ~DocumentState();
-
   std::atomic<int> is_idle{0};
-  std::string file_path;  // code-page-936 text
+  // The system's bytes, whatever they are; shown decoded as UTF-8.
+  std::string file_path;
   EncodingCode encoding_code = EncodingCode::undecided;
   std::int64_t page_cursor = 0;
-  // Replaced by a fresh buffer at every load, so that the lines of the previous
-  // load (which share its old buffer) stay valid until they are replaced too.
-  std::shared_ptr<ByteBuffer> content_buffer;
   std::atomic<std::int64_t> line_count{0};
   std::string line_separator;
-  // Where the last line read from the content began, so that the next page's
-  // lines continue from it rather than from the first line.
-  LineCursor line_cursor;
-  std::string current_line;
-  FieldList current_fields;
   std::int64_t total_pages = 0;
-  LineTable all_lines;
+  // The page box's text as the program last wrote it: the number of the page on
+  // view, or nothing (no file yet, or a filter's result on view). The user may type
+  // over the box; the page operations go by this.
+  std::string page_box_text;
+  // The document being loaded, from the moment its file has been read: the first
+  // page and the pages of the loading state show its lines.
+  std::shared_ptr<const DocumentLines> loading_lines;
+  // The loaded document, once the background load has handed it over.
+  std::shared_ptr<const DocumentLines> all_lines;
   int filter_active = 0;
   double filter_progress = 0.0;
 
@@ -57,21 +48,33 @@ struct DocumentState {
   // previous document stays on view (and can be paged, filtered and exported)
   // until the new table replaces it.
   EncodingCode shown_encoding = EncodingCode::undecided;
+  // The header line of the document the table shows, which the load finds and the
+  // header-line box changes; its data rows are the lines after it. Like
+  // shown_encoding it describes the table's document, not the file being opened.
+  LineNumber header_line = kFirstLine;
   // The encoding whose radio button the program last left checked (undecided:
   // neither), so that a reload that is taken back can put the buttons back too.
   EncodingCode forced_encoding = EncodingCode::undecided;
   // From the first step of a load sequence until it has started the background
   // load or stopped; no second load may begin meanwhile.
   bool load_sequence_running = false;
+  // When the load now running began to read its file: the background load reports
+  // the time of the whole read, which cut the file into its lines.
+  std::int64_t load_started_ms = 0;
   // Owned here so that closing the window can stop and join it before the
   // document it reads is released.
   std::thread background_load;
-  std::atomic<bool> stop_background_load{false};
+  // The export being written, off the window thread; closing the window stops it.
+  std::thread export_writer;
+  std::atomic<bool> stop_export{false};
+  bool export_running = false;
 };
 
 DocumentState& document();
 
 // Creates the one record (start-up) and releases it (process end).
+// NOTE: The background load must have been stopped and joined before the release;
+// join_background_load() in the shutdown path sees to it.
 void create_document_state();
 void release_document_state();
 

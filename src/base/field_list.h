@@ -23,6 +23,13 @@ class FieldList {
   // Starts a field that append_to_last extends; lets a splitter copy runs of bytes.
   void start_field();
   void append_to_last(std::string_view bytes);
+  // Extends the last field by what `append` adds to the bytes it is handed.
+  template <typename Append>
+  void extend_last(Append append) {
+    const std::size_t before = bytes_.size();
+    append(bytes_);
+    spans_.back().length += bytes_.size() - before;
+  }
   // Puts a field in front of the others (the row number of a table row).
   void prepend(std::string_view field);
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
+#include "base/encoding_code.h"
 #include "base/field_list.h"
 
 namespace tarnlow {
@@ -26,15 +29,26 @@ void for_each_unquoted_field(std::string_view text, Visit visit) {
   }
 }
 
-// How a text's characters are told apart. In code page 936 a byte from 0x80 up
-// and the byte after it are one character. In UTF-8 text without the two
-// characters that code page 936 holds as a single byte from 0x80 up (U+20AC and
-// U+F8F5), every quote and comma starts a character, as it does in that text's
-// code-page-936 conversion.
-enum class CharacterRule { code_page_936, utf8_without_single_high_bytes };
+// How a line's characters are told apart. In code page 936 a byte from 0x80 up
+// and the byte after it are one character (a GB18030 four-byte sequence is two
+// such pairs). In UTF-8 every quote and comma is a character of its own.
+enum class CharacterRule { code_page_936, utf8 };
+
+CharacterRule character_rule_of(EncodingCode encoding);
 
 // The position of the first double quote or comma at or after `from`, or npos.
 std::size_t find_quote_or_comma(std::string_view text, std::size_t from);
+
+// Field k (counted from 1) of a line, as split_fields cuts it, when neither a
+// double quote nor a NUL byte comes before the field's end: quotes after it
+// cannot move it, nor a NUL cut it. The filter meets such fields almost always,
+// and this one pass stops at the field's end. `plain` is false when the field
+// needs the whole walk, and then `field` is nothing.
+struct PlainLineField {
+  bool plain = true;
+  std::optional<std::string_view> field;
+};
+PlainLineField field_of_plain_line(std::string_view line, std::int64_t k);
 
 // Whether the byte at `position` starts a character under the rule. In code page
 // 936 a byte below 0x80 always ends a character, so a byte starts one exactly when
@@ -90,9 +104,19 @@ void walk_quoted_fields(std::string_view line, Sink& sink, CharacterRule rule = 
   walk_pairing_quotes(line, sink, rule, count_quote_characters(line, rule) - 1);
 }
 
-// Cuts a code-page-936 line at every comma that no pair of double quotes protects,
-// and removes every double quote. Quotes and protected commas are only found at
-// character starts: a byte from 0x80 up and the byte after it are one character.
-void split_fields(std::string_view line, FieldList& fields);
+// What a split keeps of a field: the bytes the file holds for it (the export
+// writes them), or its display text.
+enum class FieldForm { file_bytes, display_text };
+
+// Cuts a line, up to its first NUL byte, at every comma that no pair of double
+// quotes protects, and removes every double quote; quotes and protected commas
+// count only at character starts of the document's encoding. As display text each
+// run of bytes between quotes and cuts is decoded on its own, so the pieces of a
+// broken sequence that a quote stood in never join into a character.
+void split_fields(std::string_view line, EncodingCode encoding, FieldForm form, FieldList& fields);
+
+// Appends a document's bytes as display text: code page 936 decoded, UTF-8 with
+// its ill-formed sequences replaced.
+void append_display_text(std::string_view bytes, EncodingCode encoding, std::string& text);
 
 }  // namespace tarnlow

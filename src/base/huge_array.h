@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 #include <utility>
 
@@ -34,6 +35,7 @@ class HugeArray {
   const T* end() const { return data() + size_; }
 
   [[nodiscard]] BufferStatus reserve(std::size_t count) {
+    if (count > kMostValues) return BufferStatus::out_of_memory;
     return bytes_.reserve(static_cast<std::int64_t>(count * sizeof(T)));
   }
 
@@ -54,6 +56,10 @@ class HugeArray {
   void clear() { resize_to(0); }
 
  private:
+  // Beyond this the size in bytes would overflow.
+  static constexpr std::size_t kMostValues =
+      static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max()) / sizeof(T);
+
   const T* data() const { return reinterpret_cast<const T*>(bytes_.data()); }
 
   // The buffer's length always covers the elements: a buffer that moves to a larger

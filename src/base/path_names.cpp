@@ -15,8 +15,13 @@ std::string extension_of(std::string_view path) {
   return dot == std::string::npos ? std::string() : name.substr(dot);
 }
 
-// Code-page-936 text never holds a NUL, but a path from outside might; what follows
-// one could not name the same file anyway.
-std::filesystem::path native_path(std::string_view path) { return std::filesystem::path(ansi_to_utf8(path)); }
+std::filesystem::path native_path(std::string_view path) { return std::filesystem::path(std::string(path)); }
+
+std::string shown_path(std::string_view path) {
+  std::string text;
+  // The bytes after a NUL could not be part of any path the system gave.
+  append_utf8_repaired(path, text);
+  return text;
+}
 
 }  // namespace tarnlow

@@ -14,7 +14,12 @@ std::string name_from_path(std::string_view path);
 // included; empty when the name has no dot.
 std::string extension_of(std::string_view path);
 
-// The file system's form of a code-page-936 path text.
+// Paths are kept as the bytes the system gave, whatever they are, and opened with
+// those very bytes.
 std::filesystem::path native_path(std::string_view path);
+
+// A path, or a part of one, as text to show: its bytes read as UTF-8, with U+FFFD
+// for bytes that are not.
+std::string shown_path(std::string_view path);
 
 }  // namespace tarnlow

@@ -7,23 +7,24 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <random>
+#include <string>
 #include <utility>
 
 #include "base/number_text.h"
-#include "base/text_conversion.h"
 
 namespace tarnlow {
 
 std::string export_file_name(const LocalDateTime& moment) {
-  std::string name = decimal_text(moment.year) + ansi_text("年") + decimal_text(moment.month) + ansi_text("月") +
-                     decimal_text(moment.day) + ansi_text("日");
+  std::string name = decimal_text(moment.year) + "年" + decimal_text(moment.month) + "月" +
+                     decimal_text(moment.day) + "日";
   if (moment.second != 0) {
-    name += decimal_text(moment.hour) + ansi_text("时") + decimal_text(moment.minute) + ansi_text("分") +
-            decimal_text(moment.second) + ansi_text("秒");
+    name += decimal_text(moment.hour) + "时" + decimal_text(moment.minute) + "分" +
+            decimal_text(moment.second) + "秒";
   } else if (moment.minute != 0) {
-    name += decimal_text(moment.hour) + ansi_text("时") + decimal_text(moment.minute) + ansi_text("分");
+    name += decimal_text(moment.hour) + "时" + decimal_text(moment.minute) + "分";
   } else if (moment.hour != 0) {
-    name += decimal_text(moment.hour) + ansi_text("时");
+    name += decimal_text(moment.hour) + "时";
   }
   return name + " export.csv";
 }
@@ -45,14 +46,18 @@ void RecordWriter::end_record() {
   first_ = true;
 }
 
-ReplacingFileWriter::ReplacingFileWriter(const std::filesystem::path& folder)
-    : temporary_((folder / ".tarnlow-export-XXXXXX").string()) {
+ReplacingFileWriter::ReplacingFileWriter(const std::filesystem::path& folder) {
   // A fresh name of its own in the same folder, so that the rename is atomic and
-  // no other file is ever opened for writing.
-  descriptor_ = ::mkostemp(temporary_.data(), O_CLOEXEC);
+  // no other file is ever opened for writing. Created as any new file is (0666 less
+  // the user's umask), since the renamed file is the export the user keeps.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100 && descriptor_ < 0; ++attempt) {
+    temporary_ = (folder / (".tarnlow-export-" + std::to_string(random()) + std::to_string(random()))).string();
+    descriptor_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor_ < 0 && errno != EEXIST) break;
+  }
   created_ = descriptor_ >= 0;
   failed_ = !created_;
-  if (created_) ::fchmod(descriptor_, 0644);
 }
 
 ReplacingFileWriter::~ReplacingFileWriter() {

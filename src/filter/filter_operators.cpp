@@ -1,9 +1,9 @@
 #include "filter/filter_operators.h"
 
 #include <array>
+#include <utility>
 
 #include "filter/number_of_text.h"
-#include "base/text_conversion.h"
 
 namespace tarnlow {
 namespace {
@@ -24,32 +24,23 @@ std::optional<FilterOperator> operator_named(std::string_view text) {
                                                    {"≤", FilterOperator::less_or_equal},
                                                    {"≥", FilterOperator::greater_or_equal}}};
   for (const Named& named : kOperators) {
-    if (ansi_text(named.utf8) == text) return named.op;
+    if (named.utf8 == text) return named.op;
   }
   return std::nullopt;
 }
 
-bool contains_at_character(std::string_view text, std::string_view value) {
-  std::size_t character_start = 0;
-  for (std::size_t hit = text.find(value); hit != std::string_view::npos; hit = text.find(value, hit + 1)) {
-    while (character_start < hit) {
-      character_start += static_cast<unsigned char>(text[character_start]) >= 0x80 ? 2 : 1;
-    }
-    if (character_start == hit) return true;
-  }
-  return false;
-}
+bool is_text_operator(FilterOperator op) { return op == FilterOperator::equals || op == FilterOperator::contains; }
 
-FieldTest::FieldTest(FilterOperator op, std::string_view value)
-    : op_(op), value_(value), value_number_(number_of_text(value)) {}
+FieldTest::FieldTest(FilterOperator op, std::string value)
+    : op_(op), value_(std::move(value)), value_number_(number_of_text(value_, EncodingCode::utf8)) {}
 
-bool FieldTest::passes(std::string_view field) const {
+bool FieldTest::passes(std::string_view field, std::string_view value, EncodingCode encoding) const {
   switch (op_) {
-    case FilterOperator::equals: return field == value_;
-    case FilterOperator::contains: return contains_at_character(field, value_);
+    case FilterOperator::equals: return field == value;
+    case FilterOperator::contains: return field.find(value) != std::string_view::npos;
     default: break;
   }
-  const double difference = number_of_text(field) - value_number_;
+  const double difference = number_of_text(field, encoding) - value_number_;
   switch (op_) {
     case FilterOperator::less: return difference < -kTolerance;
     case FilterOperator::greater: return difference > kTolerance;

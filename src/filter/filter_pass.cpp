@@ -1,6 +1,7 @@
 #include "filter/filter_pass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -12,13 +13,15 @@
 
 #include "base/document_state.h"
 #include "filter/row_matcher.h"
-#include "table/line_rows.h"
+#include "table/document_rows.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
 namespace {
 
 constexpr std::int64_t kChunkLines = 16384;
+// Each thread reads the lines of its chunks a few megabytes at a time.
+constexpr std::size_t kReadWindowBytes = std::size_t{4} << 20;
 // How far the helper may run ahead of the rows the table has taken, in chunks, so
 // that the rows found but not yet shown stay few.
 constexpr std::int64_t kChunksAhead = 8;
@@ -38,18 +41,20 @@ class FilterPass {
       : test_(test),
         field_index_(field_index),
         lines_(document().all_lines),
-        data_rows_(data_row_count(lines_.size())),
+        header_(document().header_line),
+        data_rows_(data_row_count(lines_->count(), header_)),
         chunks_((data_rows_ + kChunkLines - 1) / kChunkLines),
-        rows_(std::make_shared<LineRows>(lines_, document().shown_encoding)) {}
+        rows_(std::make_shared<DocumentRows>(lines_, document().shown_encoding, header_)) {}
 
-  void run() {
+  FileReadStatus run() {
     std::optional<std::thread> helper;
     if (data_rows_ >= kRowsWorthAHelper) helper.emplace([this] { help(); });
-    RowMatcher own = make_matcher();
-    for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
+    Worker own = make_worker();
+    for (std::size_t chunk = 0; chunk < chunks_.size() && !failed_; ++chunk) {
       append(wait_for(chunk, own), chunk);
     }
     if (helper) helper->join();
+    return failed_ ? failure_ : FileReadStatus::ok;
   }
 
  private:
@@ -58,21 +63,31 @@ class FilterPass {
     FoundRows found;
   };
 
-  // Each thread tests lines with a matcher of its own.
-  RowMatcher make_matcher() const { return RowMatcher(test_, field_index_, document().shown_encoding); }
+  // Each thread reads and tests lines with a reader and a matcher of its own.
+  struct Worker {
+    RowMatcher matcher;
+    LineReader reader;
+  };
+  Worker make_worker() const {
+    return {RowMatcher(test_, field_index_, document().shown_encoding), LineReader(lines_, kReadWindowBytes)};
+  }
 
   std::int64_t first_row(std::size_t chunk) const { return static_cast<std::int64_t>(chunk) * kChunkLines + 1; }
   std::int64_t last_row(std::size_t chunk) const { return std::min(first_row(chunk) + kChunkLines - 1, data_rows_); }
 
-  FoundRows produce(std::size_t chunk, RowMatcher& matcher, PassThread thread) {
+  FoundRows produce(std::size_t chunk, Worker& worker, PassThread thread) {
     FoundRows found;
     for (std::int64_t row = first_row(chunk); row <= last_row(chunk); ++row) {
-      const std::string_view line = lines_.line(line_of(DataRow{row}));
-      if (matcher.matches(line)) found.push_back(row);
+      const std::string_view line = worker.reader.line(line_of(DataRow{row}, header_));
+      if (worker.reader.status() != FileReadStatus::ok) {
+        fail(worker.reader.status());
+        return found;
+      }
+      if (worker.matcher.matches(line)) found.push_back(row);
       // A few dozen lines take a microsecond: checking every 64th costs less and
       // answers events just as soon.
       if (thread == PassThread::window && row % kLinesBetweenChecks == 0) {
-        document().filter_progress = static_cast<double>(row) / static_cast<double>(lines_.size());
+        document().filter_progress = static_cast<double>(row) / static_cast<double>(lines_->count());
         process_pending_events();
       }
     }
@@ -81,18 +96,18 @@ class FilterPass {
 
   // Chunk by chunk, in order: the helper takes the next chunk nobody has taken.
   void help() {
-    RowMatcher matcher = make_matcher();
-    for (;;) {
+    Worker worker = make_worker();
+    while (!failed_) {
       std::size_t chunk = 0;
       {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] {
-          return next_unclaimed_ >= chunks_.size() || next_unclaimed_ < next_to_append_ + kChunksAhead;
+          return failed_ || next_unclaimed_ >= chunks_.size() || next_unclaimed_ < next_to_append_ + kChunksAhead;
         });
-        if (next_unclaimed_ >= chunks_.size()) return;
+        if (failed_ || next_unclaimed_ >= chunks_.size()) return;
         chunk = next_unclaimed_++;
       }
-      FoundRows found = produce(chunk, matcher, PassThread::helper);
+      FoundRows found = produce(chunk, worker, PassThread::helper);
       {
         std::lock_guard lock(mutex_);
         chunks_[chunk] = {true, std::move(found)};
@@ -103,7 +118,7 @@ class FilterPass {
 
   // The window thread's turn at a chunk: while it is not ready, test lines itself
   // (the next untaken chunk) or, with none left, wait for the helper with events.
-  FoundRows wait_for(std::size_t chunk, RowMatcher& own) {
+  FoundRows wait_for(std::size_t chunk, Worker& own) {
     std::unique_lock lock(mutex_);
     while (!chunks_[chunk].ready) {
       if (next_unclaimed_ < chunks_.size()) {
@@ -127,14 +142,25 @@ class FilterPass {
   }
 
   void append(const FoundRows& found, std::size_t chunk) {
-    list_add_rows_from(rows_, found);
+    if (list_add_rows_from(rows_, found) != BufferStatus::ok) fail(FileReadStatus::out_of_memory);
     process_pending_events();
-    document().filter_progress = static_cast<double>(last_row(chunk)) / static_cast<double>(lines_.size());
+    document().filter_progress = static_cast<double>(last_row(chunk)) / static_cast<double>(lines_->count());
+  }
+
+  // A read failed: the pass ends as soon as both threads have seen it.
+  void fail(FileReadStatus status) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!failed_) failure_ = status;
+      failed_ = true;
+    }
+    changed_.notify_all();
   }
 
   const FieldTest& test_;
   const int field_index_;
-  const LineTable& lines_;
+  const std::shared_ptr<const DocumentLines> lines_;
+  const LineNumber header_;
   const std::int64_t data_rows_;
 
   std::mutex mutex_;
@@ -142,15 +168,20 @@ class FilterPass {
   std::vector<Chunk> chunks_;
   std::size_t next_unclaimed_ = 0;
   std::size_t next_to_append_ = 0;
+  std::atomic<bool> failed_{false};
+  FileReadStatus failure_ = FileReadStatus::ok;  // under mutex_
   // The table's rows are cut from the lines only when they are read.
-  const std::shared_ptr<LineRows> rows_;
+  const std::shared_ptr<DocumentRows> rows_;
 };
 
 }  // namespace
 
-void run_filter_pass(const FieldTest& test, int field_index) {
-  if (document().all_lines.size() <= 1) return;
-  FilterPass(test, field_index).run();
+FileReadStatus run_filter_pass(const FieldTest& test, int field_index) {
+  const DocumentState& doc = document();
+  if (doc.all_lines == nullptr || data_row_count(doc.all_lines->count(), doc.header_line) == 0) {
+    return FileReadStatus::ok;
+  }
+  return FilterPass(test, field_index).run();
 }
 
 }  // namespace tarnlow

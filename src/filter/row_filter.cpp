@@ -8,7 +8,8 @@
 #include "base/number_text.h"
 #include "filter/filter_operators.h"
 #include "filter/filter_pass.h"
-#include "base/text_conversion.h"
+#include "table/document_failure.h"
+#include "table/page_box.h"
 #include "table/seven_buttons.h"
 #include "table/table_claim.h"
 #include "ui/window_operations.h"
@@ -21,7 +22,7 @@ constexpr int kProgressTimerMs = 1000;
 void return_to_idle() {
   set_timer_period(Control::时钟, 0);
   document().filter_active = 0;
-  set_caption(Control::按钮_筛选, ansi_text("筛选"));
+  set_caption(Control::按钮_筛选, "筛选");
   set_seven_buttons(ButtonState::enabled);
 }
 
@@ -30,13 +31,13 @@ void return_to_idle() {
 std::string filter_report(std::int64_t rows, std::int64_t elapsed_ms) {
   const std::int64_t rate =
       elapsed_ms > 0 && rows > 0 ? std::llround(static_cast<double>(rows) / static_cast<double>(elapsed_ms) * 1000.0) : 0;
-  return ansi_text("筛选完毕,共耗时 ") + decimal_text(elapsed_ms / 1000) + ansi_text(" 秒 | 引擎搜索效率 ") +
-         grouped_decimal_text(rate) + ansi_text(" 项/秒");
+  return std::string("筛选完毕,共耗时 ") + decimal_text(elapsed_ms / 1000) + " 秒 | 引擎搜索效率 " +
+         grouped_decimal_text(rate) + " 项/秒";
 }
 
 void handle_filter_click() {
   set_timer_period(Control::时钟, kProgressTimerMs);
-  set_caption(Control::编辑框_页码, {});
+  show_in_page_box({});
   run_filter();
 }
 
@@ -47,8 +48,8 @@ void run_filter() {
   set_progress(ProgressField::minimum, 0);
   set_progress(ProgressField::position, 0);
   set_seven_buttons(ButtonState::disabled);
-  set_caption(Control::按钮_筛选, ansi_text("筛选中..."));
-  set_status_text(0, ansi_text("正在搜索文档内容，请等待..."));
+  set_caption(Control::按钮_筛选, "筛选中...");
+  set_status_text(0, "正在搜索文档内容，请等待...");
   const std::int64_t started = uptime_ms();
   claim_table();
   list_clear_rows();
@@ -57,7 +58,7 @@ void run_filter() {
   const int field_index = combo_selected_index(Control::组合框_字段);
   const std::string value = get_text(Control::编辑框_值);
   if (value.empty()) {
-    show_message(ansi_text("请填写筛选值"));
+    show_message("请填写筛选值");
     set_progress(ProgressField::position, 0);
     return_to_idle();
     return;
@@ -66,13 +67,27 @@ void run_filter() {
   // start a second pass into the same result.
   const std::optional<FilterOperator> op =
       operator_named(combo_item_text(Control::组合框_运算符, combo_selected_index(Control::组合框_运算符)));
-  if (op) run_filter_pass(FieldTest(*op, value), field_index);
+  const FileReadStatus read = op ? run_filter_pass(FieldTest(*op, value), field_index) : FileReadStatus::ok;
+  if (read == FileReadStatus::out_of_memory) {
+    // The rows found so far stay on view.
+    set_progress(ProgressField::position, 0);
+    return_to_idle();
+    show_message("内存不足，无法容纳全部筛选结果！");
+    return;
+  }
+  if (read != FileReadStatus::ok) {
+    set_progress(ProgressField::position, 0);
+    return_to_idle();
+    abandon_document(doc.all_lines.get(), read);
+    return;
+  }
 
   set_progress(ProgressField::position, 100);
   return_to_idle();
   const std::int64_t elapsed = uptime_ms() - started;
-  set_status_text(0, filter_report(data_row_count(doc.all_lines.size()), elapsed));
-  show_message(ansi_text("筛选结束,共找到 ") + decimal_text(list_row_count()) + ansi_text(" 个结果"));
+  set_status_text(0,
+                  filter_report(doc.all_lines ? data_row_count(doc.all_lines->count(), doc.header_line) : 0, elapsed));
+  show_message(std::string("筛选结束,共找到 ") + decimal_text(list_row_count()) + " 个结果");
   set_progress(ProgressField::position, 0);
 }
 

@@ -1,7 +1,6 @@
 #include "filter/row_matcher.h"
 
 #include "base/text_conversion.h"
-#include "base/field_splitter.h"
 
 namespace tarnlow {
 
@@ -18,112 +17,93 @@ std::optional<std::string_view> field_of_unquoted_text(std::string_view text, st
 
 namespace {
 
-// Where a chosen field's bytes go, run by run, as a walk over a line hands them
-// out: as they are, or converted from UTF-8.
-enum class Runs { kept, converted_from_utf8 };
+constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
 
-// A field's bytes gathered from a walk over a text with quotes; the walk stops
-// right after the field. Each run (the bytes between two quotes or cuts) is
-// converted on its own: joined first, the pieces of an ill-formed sequence that a
-// quote stood in could read as one character.
+// Windows maps the user-defined cells of code page 936 to private-use characters,
+// and GB18030 gave some of those characters four-byte sequences as well: only they
+// can show from two different byte forms.
+bool holds_private_use_character(std::string_view utf8) {
+  for (const char* p = utf8.data(); p < utf8.data() + utf8.size();) {
+    const char32_t character = next_code_point(p, utf8.data() + utf8.size());
+    if (character >= 0xE000 && character <= 0xF8FF) return true;
+  }
+  return false;
+}
+
+// The value as the document's bytes, where the field's bytes can stand in for its
+// display text: when every character of the value has one byte form in the
+// document, and it is none that a broken sequence shows (U+FFFD). In UTF-8 a
+// well-formed value then never matches across the edge of a broken sequence, and a
+// field equals it only when nothing in it is broken. In code page 936 a field
+// equals the value's bytes exactly when its display text equals the value, and a
+// field whose bytes lack the value's bytes never contains the value; but the bytes
+// may also be found across characters (after a lead byte that starts none, or in
+// a pair of characters), so a find there is only a candidate.
+std::optional<std::string> value_in_file_bytes(const FieldTest& test, EncodingCode encoding) {
+  if (!is_text_operator(test.op())) return std::nullopt;
+  // Repair shows both a U+FFFD typed and one that ill-formed bytes would stand for.
+  if (utf8_repaired(test.value()).find(kReplacementCharacter) != std::string::npos) return std::nullopt;
+  if (encoding == EncodingCode::utf8) return test.value();
+  if (holds_private_use_character(test.value())) return std::nullopt;
+  return utf8_in_ansi(test.value());
+}
+
+// The chosen field's runs (the bytes between its quotes), as a walk over a line
+// with quotes hands them out; the walk stops right after the field.
 struct ChosenFieldSink {
   std::int64_t wanted;
   std::int64_t current;
-  Runs runs;
-  std::string& field;
-  void append(std::string_view bytes) {
-    if (current != wanted) return;
-    if (runs == Runs::converted_from_utf8) {
-      append_utf8_as_ansi(bytes, field);
-    } else {
-      field.append(bytes);
-    }
+  std::vector<std::string_view>& runs;
+  void append(std::string_view run) {
+    if (current == wanted) runs.push_back(run);
   }
   bool next_field() { return ++current <= wanted; }
   void restart() {
-    field.clear();
+    runs.clear();
     current = 1;
   }
 };
-
-// The two characters that code page 936 holds as a single byte from 0x80 up
-// (U+20AC and U+F8F5): after one of them the conversion's character starts differ
-// from the UTF-8 text's.
-bool has_single_high_byte_character(std::string_view utf8) {
-  return utf8.find("\xe2\x82\xac") != std::string_view::npos || utf8.find("\xef\xa3\xb5") != std::string_view::npos;
-}
-
-// A line's UTF-8 bytes and its display text hold the same characters, except where
-// the conversion wrote '?' for what it could not hold. So a text test in UTF-8
-// answers as the test of the display text does when the value holds no '?' and
-// comes back unchanged from UTF-8 (it is text of the code page), provided that the
-// character starts agree (see has_single_high_byte_character) and that the field's
-// bytes are one run of the line: pieces joined across a quote could read as one
-// character where the display text has two '?'.
-std::optional<std::string> value_for_utf8_fields(const FieldTest& test) {
-  if (test.op() != FilterOperator::equals && test.op() != FilterOperator::contains) return std::nullopt;
-  if (test.value().find('?') != std::string::npos) return std::nullopt;
-  std::string utf8 = ansi_to_utf8(test.value());
-  if (utf8_to_ansi(utf8) != test.value()) return std::nullopt;
-  return utf8;
-}
 
 }  // namespace
 
 RowMatcher::RowMatcher(const FieldTest& test, int field_index, EncodingCode encoding)
     : test_(test),
       field_number_(field_index + 1),
-      utf8_(encoding == EncodingCode::utf8),
-      utf8_value_(utf8_ ? value_for_utf8_fields(test) : std::nullopt) {}
+      encoding_(encoding),
+      file_value_(value_in_file_bytes(test, encoding)) {}
 
-std::optional<std::string_view> RowMatcher::chosen_field(std::string_view text, CharacterRule rule) {
-  const Runs runs = rule == CharacterRule::utf8_without_single_high_bytes ? Runs::converted_from_utf8 : Runs::kept;
-  if (text.find('"') == std::string_view::npos) {
-    const std::optional<std::string_view> field = field_of_unquoted_text(text, field_number_);
-    if (!field || runs == Runs::kept) return field;
-    field_.clear();
-    append_utf8_as_ansi(*field, field_);
-    return std::string_view(field_);
+bool RowMatcher::passes(std::string_view field_bytes) {
+  if (!is_text_operator(test_.op())) return test_.passes(field_bytes, {}, encoding_);
+  if (file_value_) {
+    const bool passes_on_bytes = test_.passes(field_bytes, *file_value_, encoding_);
+    const bool final_answer =
+        !passes_on_bytes || encoding_ == EncodingCode::utf8 || test_.op() == FilterOperator::equals;
+    if (final_answer) return passes_on_bytes;
   }
-  field_.clear();
-  ChosenFieldSink sink{field_number_, 1, runs, field_};
-  walk_quoted_fields(text, sink, rule);
-  if (sink.current < field_number_) return std::nullopt;
-  return std::string_view(field_);
-}
-
-bool RowMatcher::passes_in_utf8(std::string_view field) const {
-  return test_.op() == FilterOperator::equals ? field == *utf8_value_
-                                              : field.find(*utf8_value_) != std::string_view::npos;
+  display_.clear();
+  append_display_text(field_bytes, encoding_, display_);
+  return test_.passes(display_);
 }
 
 bool RowMatcher::matches(std::string_view line_bytes) {
   if (field_number_ < 1) return false;
+  if (const PlainLineField plain = field_of_plain_line(line_bytes, field_number_); plain.plain) {
+    return plain.field && passes(*plain.field);
+  }
   const std::string_view text = text_before_nul(line_bytes);
-  if (!utf8_) {
-    const std::optional<std::string_view> field = chosen_field(text, CharacterRule::code_page_936);
-    return field && test_.passes(*field);
+  if (text.find('"') == std::string_view::npos) {
+    const std::optional<std::string_view> field = field_of_unquoted_text(text, field_number_);
+    return field && passes(*field);
   }
-  // The chosen field converted alone is what converting the whole line and then
-  // cutting out the field gives, since every cut and every quote is an ASCII byte.
-  // Where the character starts of the two texts may differ, the whole line is
-  // converted first.
-  if (has_single_high_byte_character(text)) {
-    converted_.clear();
-    append_utf8_as_ansi(text, converted_);
-    const std::optional<std::string_view> field = chosen_field(converted_, CharacterRule::code_page_936);
-    return field && test_.passes(*field);
-  }
-  if (utf8_value_) {
-    // Fields that end before the first quote are cut as in a text without quotes.
-    const std::size_t quote = text.find('"');
-    const std::string_view unquoted = text.substr(0, quote);
-    const std::optional<std::string_view> field = field_of_unquoted_text(unquoted, field_number_);
-    if (quote == std::string_view::npos) return field && passes_in_utf8(*field);
-    if (field && field->data() + field->size() < unquoted.data() + unquoted.size()) return passes_in_utf8(*field);
-  }
-  const std::optional<std::string_view> field = chosen_field(text, CharacterRule::utf8_without_single_high_bytes);
-  return field && test_.passes(*field);
+  runs_.clear();
+  ChosenFieldSink sink{field_number_, 1, runs_};
+  walk_quoted_fields(text, sink, character_rule_of(encoding_));
+  if (sink.current < field_number_) return false;
+  if (runs_.size() == 1) return passes(runs_.front());
+  // Each run is decoded on its own, as the table shows it.
+  display_.clear();
+  for (const std::string_view run : runs_) append_display_text(run, encoding_, display_);
+  return test_.passes(display_);
 }
 
 }  // namespace tarnlow

@@ -4,10 +4,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "filter/filter_operators.h"
 #include "base/encoding_code.h"
 #include "base/field_splitter.h"
+#include "filter/filter_operators.h"
 
 namespace tarnlow {
 
@@ -16,9 +17,10 @@ namespace tarnlow {
 std::optional<std::string_view> field_of_unquoted_text(std::string_view text, std::int64_t k);
 
 // Decides whether a line passes the filter's test on its chosen field, exactly as
-// converting the line to display text, splitting it and testing the field would,
-// but without splitting more of it than the test needs. Each thread that filters
-// uses its own matcher.
+// splitting the line into display text and testing the field would, but without
+// splitting more of it than the test needs, and, where the answer is the same,
+// on the field's own bytes without decoding them. Each thread that filters uses
+// its own matcher.
 class RowMatcher {
  public:
   // field_index is the 0-based item of the field list; -1 (none) matches nothing.
@@ -26,19 +28,19 @@ class RowMatcher {
   bool matches(std::string_view line_bytes);
 
  private:
-  // The chosen field of a text as display text (converted from UTF-8 under the
-  // UTF-8 rule), or nothing when the text has fewer fields; may point into field_.
-  std::optional<std::string_view> chosen_field(std::string_view text, CharacterRule rule);
-  bool passes_in_utf8(std::string_view field) const;
+  bool passes(std::string_view field_bytes);
 
   const FieldTest& test_;
-  std::int64_t field_number_;
-  bool utf8_;
-  // For "=" and "包含": the value as UTF-8, when testing a field's own UTF-8 bytes
-  // against it answers as testing the field's display text against the value.
-  std::optional<std::string> utf8_value_;
-  std::string converted_;  // display text of a whole UTF-8 line
-  std::string field_;      // the chosen field, when it is not a view of the line
+  const std::int64_t field_number_;
+  const EncodingCode encoding_;
+  // For "=" and "包含": the value as the document's own bytes, when testing a
+  // field's bytes against them answers as testing its display text against the
+  // value (in code page 936 a find of "包含" is confirmed on the display text).
+  // Nothing when it would not: a value that code page 936 holds only in four bytes
+  // or not at all, one that holds a private-use character, or one that shows U+FFFD.
+  const std::optional<std::string> file_value_;
+  std::vector<std::string_view> runs_;  // the chosen field's runs of a quoted line
+  std::string display_;                 // the chosen field as display text
 };
 
 }  // namespace tarnlow

@@ -1,10 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 
-#include "base/byte_buffer.h"
 
 namespace tarnlow {
 
@@ -31,6 +29,9 @@ class LineEndCounter {
   void feed(std::string_view slice);
   // The counts once every slice has been fed.
   LineEndCounts finish() const;
+  // Takes in the counts of the content that follows this one's, which must not
+  // begin with an LF right after a CR of this one.
+  void then(const LineEndCounter& later);
   std::int64_t lf_bytes() const { return lf_bytes_; }
   // The number of LF bytes fed, plus one unless they end with CR LF: the raw count
   // that the majority ratios divide by (an empty content counts 1).
@@ -45,6 +46,7 @@ class LineEndCounter {
   // The last byte fed was a CR, so an LF first in the next slice completes a pair.
   bool pending_cr_ = false;
   bool ends_with_crlf_ = false;
+  bool fed_ = false;
 };
 
 // The majority rule: a kind wins when its count divided by the raw line count
@@ -54,15 +56,5 @@ class LineEndCounter {
 LineEnd choose_line_end(const LineEndCounts& counts, std::int64_t raw_line_count);
 
 std::string_view separator_of(LineEnd kind);
-
-// Rewrites every line end that `counts` describes (the counts of this very
-// content) into one line end of kind `target`, in place and in one linear pass.
-// No line is merged, split or lost. `between_slices` runs every few megabytes.
-[[nodiscard]] BufferStatus normalise_line_ends(ByteBuffer& content, LineEnd target, const LineEndCounts& counts,
-                                               const std::function<void()>& between_slices = {});
-
-// The exact number of lines of normalised content with `line_end_count` separators:
-// one more unless the content ends with a separator; an empty content has one line.
-std::int64_t exact_line_count(std::string_view normalised_content, std::int64_t line_end_count);
 
 }  // namespace tarnlow

@@ -2,22 +2,32 @@
 
 #include <cstdint>
 
+#include "base/numbering.h"
+
 namespace tarnlow {
 
 inline constexpr std::int64_t LARGE_FILE_BYTES = 500000000;
 inline constexpr std::int64_t PREVIEW_BYTES = 500;
 
 enum class LoadOutcome {
-  cancelled,          // the user declined the size question
-  unreadable,         // the file could not be read; the user was told why
-  preview_shown,      // preview-only mode stopped after the preview
-  encoding_refused,   // a UTF-16 byte-order mark ended the load
-  background_started  // the first page is shown and the full load runs
+  cancelled,           // the user declined the size question
+  unreadable,          // the file could not be read; the user was told why
+  preview_shown,       // preview-only mode stopped after the preview
+  encoding_refused,    // a UTF-16 byte-order mark ended the load
+  background_started,  // the first page is shown and the full load runs
+  abandoned            // the file could no longer be read while its table was built;
+                       // the user was told, and no document is on view
 };
 
 // Loads the file named by file_path: size question, read, encoding, preview, and
 // in full mode the line ends, the first page, the totals, the field list and the
 // background load of all lines.
 LoadOutcome run_load_sequence();
+
+// Makes another line the header of the document on view and rebuilds its columns,
+// first page, totals and field list from it, from the lines the load found: the
+// file is not read again. The caller has made sure that nothing else uses the
+// document and that the line exists.
+void rebuild_from_header_line(LineNumber header);
 
 }  // namespace tarnlow

@@ -1,9 +1,13 @@
 #include "loading/open_file.h"
 
+#include <array>
+#include <iterator>
+#include <string>
+
 #include "base/document_state.h"
+#include "table/seven_buttons.h"
 #include "loading/load_sequence.h"
 #include "base/path_names.h"
-#include "base/text_conversion.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -14,19 +18,38 @@ void check_radio_buttons(EncodingCode forced) {
   set_checked(Control::单选框_ansi, forced == EncodingCode::ansi);
 }
 
-// What an open changes before its load has read anything, so that an open the
-// user cancels, or one whose file cannot be read, can be taken back whole.
+// Everything an open may change before its load is refused or cancelled, so that
+// such an open can be taken back whole and the previous document stays in use.
 struct OpenSnapshot {
   std::string file_path;
-  std::string caption;
-  std::string page_label;
   EncodingCode encoding_code;
   EncodingCode forced_encoding;
+  std::int64_t line_count;
+  std::int64_t page_cursor;
+  std::string line_separator;
+  std::string caption;
+  std::string page_label;
+  std::string encoding_label;
+  std::string status;
+  std::array<bool, std::size(kSevenButtons)> buttons_enabled;
+  bool page_box_enabled;
 
   static OpenSnapshot take() {
     const DocumentState& doc = document();
-    return {doc.file_path, get_text(Control::主窗口), get_text(Control::标签_总页数), doc.encoding_code,
-            doc.forced_encoding};
+    OpenSnapshot snapshot{doc.file_path,
+                          doc.encoding_code,
+                          doc.forced_encoding,
+                          doc.line_count,
+                          doc.page_cursor,
+                          doc.line_separator,
+                          get_text(Control::主窗口),
+                          get_text(Control::标签_总页数),
+                          get_text(Control::标签_编码),
+                          status_text(0),
+                          {},
+                          is_enabled(Control::编辑框_页码)};
+    for (std::size_t i = 0; i < std::size(kSevenButtons); ++i) snapshot.buttons_enabled[i] = is_enabled(kSevenButtons[i]);
+    return snapshot;
   }
 
   void restore() const {
@@ -34,14 +57,22 @@ struct OpenSnapshot {
     doc.file_path = file_path;
     doc.encoding_code = encoding_code;
     doc.forced_encoding = forced_encoding;
+    doc.line_count = line_count;
+    doc.page_cursor = page_cursor;
+    doc.line_separator = line_separator;
     set_caption(Control::主窗口, caption);
     set_caption(Control::标签_总页数, page_label);
+    set_caption(Control::标签_编码, encoding_label);
+    set_status_text(0, status);
     check_radio_buttons(forced_encoding);
+    for (std::size_t i = 0; i < std::size(kSevenButtons); ++i) set_enabled(kSevenButtons[i], buttons_enabled[i]);
+    set_enabled(Control::编辑框_页码, page_box_enabled);
   }
 };
 
 bool taken_back(LoadOutcome outcome) {
-  return outcome == LoadOutcome::cancelled || outcome == LoadOutcome::unreadable;
+  return outcome == LoadOutcome::cancelled || outcome == LoadOutcome::unreadable ||
+         outcome == LoadOutcome::encoding_refused;
 }
 
 void force_rendering(EncodingCode forced) {
@@ -67,7 +98,7 @@ LoadOutcome open_current_file() {
   set_checked(Control::单选框_ansi, false);
   doc.forced_encoding = EncodingCode::undecided;
   doc.encoding_code = EncodingCode::undecided;
-  set_caption(Control::主窗口, ansi_text("Tarnlow V2.3.1    当前文件：<") + name_from_path(doc.file_path) + ">");
+  set_caption(Control::主窗口, std::string("Tarnlow V2.3.1    当前文件：<") + shown_path(name_from_path(doc.file_path)) + ">");
   return run_load_sequence();
 }
 
@@ -75,8 +106,8 @@ LoadOutcome open_current_file() {
 
 bool refuse_open_while_busy() {
   const DocumentState& doc = document();
-  if (doc.is_idle == 1 && !doc.load_sequence_running && doc.filter_active == 0) return false;
-  show_message(ansi_text("当前文件尚未加载完毕，不能连续打开新文件！\r\n如要立即打开新文件，可以关闭本程序后再尝试。"));
+  if (doc.is_idle == 1 && !doc.load_sequence_running && doc.filter_active == 0 && !doc.export_running) return false;
+  show_message("当前文件尚未加载完毕，不能连续打开新文件！\r\n如要立即打开新文件，可以关闭本程序后再尝试。");
   return true;
 }
 
@@ -95,11 +126,11 @@ enum class TypeCheck { by_dialog_filter, by_extension };
 bool open_is_refused(std::string_view path, TypeCheck type_check) {
   if (refuse_open_while_busy()) return true;
   if (type_check == TypeCheck::by_extension && !has_table_extension(path)) {
-    show_message(ansi_text("文件类型错误，请选择以<csv>或<txt>为扩展名的文件"));
+    show_message("文件类型错误，请选择以<csv>或<txt>为扩展名的文件");
     return true;
   }
   if (get_text(Control::编辑框_分隔符).empty()) {
-    show_message(ansi_text("请先指定分隔符"));
+    show_message("请先指定分隔符");
     return true;
   }
   return false;
@@ -109,10 +140,14 @@ bool open_is_refused(std::string_view path, TypeCheck type_check) {
 
 void open_with_dialog() {
   if (open_is_refused({}, TypeCheck::by_dialog_filter)) return;
-  const std::string path = choose_open_file(ansi_text("CSV或类似格式的TXT文件|*.csv;*.txt"), "d:\\");
+  const std::string path = choose_open_file("CSV或类似格式的TXT文件|*.csv;*.txt", "d:\\");
   // A cancelled dialog keeps the current file, so a radio button still reloads it.
   if (path.empty()) return;
   open_file_at(path);
+}
+
+void open_named_file(std::string_view path) {
+  if (!open_is_refused(path, TypeCheck::by_dialog_filter)) open_file_at(path);
 }
 
 void open_file_at(std::string_view path) {

@@ -12,13 +12,9 @@ std::string full_load_report(std::int64_t line_count, std::int64_t elapsed_ms);
 // Counts the pages of data rows and writes the totals label.
 void update_page_label();
 
-// Called on the window thread when the lines found no memory: the document is
-// still marked busy, and the caller tells the user and takes it back to a usable state.
-using OutOfMemoryHandler = void (*)();
-
-// Body of the background thread: splits the whole content into lines, then hands
-// them to the window thread, which makes them all_lines, reports the time it took,
+// Body of the background thread: hands the lines of the document being loaded to
+// the window thread, which makes them all_lines, reports the time the load took,
 // enables the filter, export and page buttons and marks the document idle.
-void full_load(OutOfMemoryHandler on_out_of_memory);
+void full_load();
 
 }  // namespace tarnlow

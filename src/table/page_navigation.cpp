@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/document_state.h"
 #include "base/number_text.h"
-#include "table/line_reader.h"
+#include "table/document_rows.h"
+#include "table/page_box.h"
 #include "table/table_claim.h"
-#include "table/table_rows.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -27,36 +30,56 @@ LineSource current_source() {
 // document all_lines holds, which a preview-only load leaves in place.
 std::int64_t data_rows(LineSource source) {
   const DocumentState& doc = document();
-  return data_row_count(source == LineSource::all_lines ? doc.all_lines.size() : doc.line_count.load());
+  if (source == LineSource::content_being_loaded) return data_row_count(doc.line_count.load(), doc.header_line);
+  return doc.all_lines ? data_row_count(doc.all_lines->count(), doc.header_line) : 0;
 }
 
-std::string page_box_text() { return get_text(Control::编辑框_页码); }
+// The page on view, whatever the user has typed over it and not yet confirmed.
+const std::string& page_box_text() { return document().page_box_text; }
 
 std::optional<PageNumber> page_box_number() {
-  const std::string text = page_box_text();
+  const std::string& text = page_box_text();
   std::int64_t number = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return PageNumber{number};
 }
 
-void set_page_box(PageNumber page) { set_caption(Control::编辑框_页码, decimal_text(page.value)); }
+// The whole number typed into the page box, blanks around it allowed; a number
+// too large to hold stands for the largest of its sign. Nothing for other texts.
+std::optional<std::int64_t> typed_page_number(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  const bool negative = text.front() == '-';
+  if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
+  std::int64_t number = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc::result_out_of_range) {
+    number = std::numeric_limits<std::int64_t>::max();
+  }
+  return negative ? -number : number;
+}
+
+void set_page_box(PageNumber page) { show_in_page_box(decimal_text(page.value)); }
 
 bool shows_last_page() { return page_box_text() == decimal_text(document().total_pages); }
 
 // Appends data rows first..last, clipped to the rows that exist. Stops when an
 // operation run during its event dispatch has replaced the table meanwhile.
 void show_rows(LineSource source, DataRow first, DataRow last, std::uint64_t claim) {
+  const DocumentState& doc = document();
+  const auto rows = std::make_shared<DocumentRows>(source == LineSource::all_lines ? doc.all_lines : doc.loading_lines,
+                                                   doc.shown_encoding, doc.header_line);
   first = std::max(first, DataRow{1});
   last = std::min(last, DataRow{data_rows(source)});
   for (DataRow row = first; row <= last; ++row.value) {
-    if (source == LineSource::all_lines) {
-      stored_display_line(line_of(row));
-    } else {
-      read_display_line(line_of(row));
-    }
     if (!dispatch_and_keep_table(claim)) return;
-    append_table_row(row);
+    const std::int64_t key = row.value;
+    if (list_add_rows_from(rows, std::span(&key, 1)) != BufferStatus::ok) return;
+    // Read now rather than when the view paints it: a file that no longer holds the
+    // row is reported at the click.
+    rows->cells(key);
   }
 }
 
@@ -138,6 +161,21 @@ void go_last_page() {
   doc.page_cursor = rows % PAGE_ROWS;
   const std::int64_t rows_on_page = doc.page_cursor != 0 ? doc.page_cursor : PAGE_ROWS;
   show_rows(source, DataRow{rows - rows_on_page + 1}, DataRow{rows}, claim);
+}
+
+void go_to_page() {
+  const LineSource source = current_source();
+  const std::int64_t rows = data_rows(source);
+  const std::optional<std::int64_t> typed = typed_page_number(get_text(Control::编辑框_页码));
+  if (rows == 0 || !typed) {
+    restore_page_box();
+    return;
+  }
+  const PageNumber page{std::clamp<std::int64_t>(*typed, 1, page_count(rows))};
+  const std::uint64_t claim = claim_table();
+  set_page_box(page);
+  list_clear_rows();
+  show_rows(source, first_row_of(page), last_row_of(page), claim);
 }
 
 }  // namespace tarnlow

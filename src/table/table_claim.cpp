@@ -12,4 +12,10 @@ bool dispatch_and_keep_table(std::uint64_t claim) {
   return document().table_generation == claim;
 }
 
+void empty_table() {
+  claim_table();
+  list_clear_rows();
+  for (int columns = list_column_count(); columns > 0; --columns) list_delete_column(0);
+}
+
 }  // namespace tarnlow

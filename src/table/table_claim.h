@@ -11,4 +11,7 @@ std::uint64_t claim_table();
 // whether no operation run meanwhile has replaced the table's rows.
 bool dispatch_and_keep_table(std::uint64_t claim);
 
+// Takes the table over and removes all its rows and columns.
+void empty_table();
+
 }  // namespace tarnlow

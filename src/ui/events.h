@@ -4,6 +4,12 @@
 
 namespace tarnlow {
 
-enum class Event { created, will_be_destroyed, clicked, mouse_moved, periodic };
+// confirmed: the user has finished editing an edit box (Enter, or the box lost the
+// focus), so its value takes effect.
+enum class Event { created, will_be_destroyed, clicked, mouse_moved, periodic, confirmed };
+
+// The keys the program acts on, with the modifiers they are pressed with; every
+// other key is `other`, which the program leaves to the control that has the focus.
+enum class Key { enter, ctrl_o, ctrl_page_down, ctrl_page_up, ctrl_home, ctrl_end, other };
 
 }  // namespace tarnlow

@@ -38,6 +38,12 @@ constexpr std::array<ControlSpec, kControlCount> kForm{{
      .place = {8, 64, 600, 337}},
     {.id = 标签_编码, .name = "标签_编码", .kind = K::label, .parent = 选择夹, .tab_page = 0,
      .place = {338, 1, 256, 20}, .font = kYaHeiLight12},
+    // The header line is chosen for the structured view: its label and box sit in
+    // the row of the tab headers, between the last header and the encoding label.
+    {.id = 标签_标题行, .name = "标签_标题行", .kind = K::label, .parent = 选择夹, .tab_page = 0,
+     .place = {190, 1, 56, 20}, .text = "标题行："},
+    {.id = 编辑框_标题行, .name = "编辑框_标题行", .kind = K::edit_box, .parent = 选择夹, .tab_page = 0,
+     .place = {246, 1, 52, 20}, .alignment = TextAlignment::right},
     {.id = 超级列表框, .name = "超级列表框", .kind = K::list_view, .parent = 选择夹,
      .tab_page = 0, .place = {5, 25, 590, 305}},
     {.id = 标签_草稿注释1, .name = "标签_草稿注释1", .kind = K::label, .parent = 选择夹,

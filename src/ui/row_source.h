@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
+
+#include "base/document_file.h"
 
 namespace tarnlow {
 
@@ -13,10 +16,18 @@ namespace tarnlow {
 class RowSource {
  public:
   virtual ~RowSource() = default;
-  // The cells of the row with this key; they stay valid until the next call.
+  // The cells of the row with this key, as the table shows them (UTF-8); they stay
+  // valid until the next call.
   virtual std::span<const std::string_view> cells(std::int64_t key) = 0;
-  // The row with this key is read next: a source may start fetching its text.
-  virtual void prefetch(std::int64_t /*key*/) {}
+  // The same cells as the bytes the document holds for them, in its own encoding:
+  // what an export writes.
+  virtual std::span<const std::string_view> file_cells(std::int64_t key) = 0;
+  // A source of the same rows that another thread may read while this one is read
+  // here. It reports nothing to the window itself: the thread that reads it asks
+  // read_status() and tells the window thread.
+  virtual std::shared_ptr<RowSource> copy() const = 0;
+  // Why a row could not be read (its cells then came back empty); ok while all could.
+  virtual FileReadStatus read_status() const { return FileReadStatus::ok; }
 };
 
 }  // namespace tarnlow

@@ -52,12 +52,14 @@ const TableStore& table_store() { return table(); }
 void set_caption(Control control, std::string_view text) { window().set_caption(control, text); }
 std::string get_text(Control control) { return window().get_text(control); }
 void set_enabled(Control control, bool enabled) { window().set_enabled(control, enabled); }
+bool is_enabled(Control control) { return window().is_enabled(control); }
 void set_checked(Control control, bool checked) { window().set_checked(control, checked); }
 bool is_checked(Control control) { return window().is_checked(control); }
 void set_current_tab(int index) { window().set_current_tab(index); }
 void set_progress(ProgressField field, int value) { window().set_progress(field, value); }
 void set_timer_period(Control timer, int period_ms) { window().set_timer_period(timer, period_ms); }
 void set_status_text(int part, std::string_view text) { window().set_status_text(part, text); }
+std::string status_text(int part) { return window().status_text(part); }
 
 void list_clear_rows() {
   table().clear_rows();
@@ -85,18 +87,15 @@ void list_set_column_width(int column, int pixels) {
   table_changed(TableChange::Kind::column_width_changed, column);
 }
 
-std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells) {
-  const std::int64_t row = table().add_row(cells);
-  table_changed(TableChange::Kind::rows_appended);
-  return row;
+BufferStatus list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
+  const BufferStatus status = table().add_rows_from(source, keys);
+  if (status == BufferStatus::ok) table_changed(TableChange::Kind::rows_appended);
+  return status;
 }
 
-void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
-  table().add_rows_from(source, keys);
-  table_changed(TableChange::Kind::rows_appended);
+void list_get_row(std::int64_t row, std::vector<std::string_view>& cells, TableStore::CellForm form) {
+  table().row_cells(row, cells, form);
 }
-
-void list_get_row(std::int64_t row, std::vector<std::string_view>& cells) { table().row_cells(row, cells); }
 
 void combo_clear(Control combo) { window().combo_clear(combo); }
 void combo_add_item(Control combo, std::string_view text) { window().combo_add_item(combo, text); }

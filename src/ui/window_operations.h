@@ -2,7 +2,7 @@
 
 // The seam between the program's logic and a window toolkit. The logic calls only
 // the free functions below; a toolkit (Qt, or the in-memory one used by tests and
-// tarnlow-script) implements WindowToolkit. All texts are code-page-936 bytes.
+// tarnlow-script) implements WindowToolkit. All texts are UTF-8.
 //
 // The seam keeps the report-style table itself, in one TableStore: the list_*
 // operations act on it, and the toolkit hears of each change through
@@ -52,7 +52,7 @@ struct LocalDateTime {
 struct WindowMessage {
   enum class Kind { files_dropped, other };
   Kind kind = Kind::other;
-  std::span<const std::string> dropped_paths;  // code-page-936 texts, for files_dropped
+  std::span<const std::string> dropped_paths;  // the system's bytes, for files_dropped
 };
 
 enum class MessageDisposition { handled, pass_on };
@@ -78,12 +78,14 @@ class WindowToolkit {
   virtual void set_caption(Control control, std::string_view text) = 0;
   virtual std::string get_text(Control control) = 0;
   virtual void set_enabled(Control control, bool enabled) = 0;
+  virtual bool is_enabled(Control control) = 0;
   virtual void set_checked(Control control, bool checked) = 0;
   virtual bool is_checked(Control control) = 0;
   virtual void set_current_tab(int index) = 0;
   virtual void set_progress(ProgressField field, int value) = 0;
   virtual void set_timer_period(Control timer, int period_ms) = 0;
   virtual void set_status_text(int part, std::string_view text) = 0;
+  virtual std::string status_text(int part) = 0;
 
   // The seam's table has changed; its store is already up to date.
   virtual void table_changed(TableChange change) = 0;
@@ -132,12 +134,14 @@ const TableStore& table_store();
 void set_caption(Control control, std::string_view text);
 std::string get_text(Control control);
 void set_enabled(Control control, bool enabled);
+bool is_enabled(Control control);
 void set_checked(Control control, bool checked);
 bool is_checked(Control control);
 void set_current_tab(int index);
 void set_progress(ProgressField field, int value);
 void set_timer_period(Control timer, int period_ms);
 void set_status_text(int part, std::string_view text);
+std::string status_text(int part);
 
 void list_clear_rows();
 std::int64_t list_row_count();
@@ -146,14 +150,16 @@ void list_delete_column(int column);
 std::string list_column_title(int column);
 int list_add_column(std::string_view title);
 void list_set_column_width(int column, int pixels);
-// Appends a row holding the given cells; cells beyond the last column are not kept.
-std::int64_t list_add_row_with_cells(std::span<const std::string_view> cells);
 // Appends a row for each key, whose cells the source gives when the row is read;
-// each row looks as if list_add_row_with_cells had added those cells now.
-void list_add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys);
+// cells beyond the columns there are now are not shown. Nothing is added when
+// there is no memory for the rows.
+[[nodiscard]] BufferStatus list_add_rows_from(const std::shared_ptr<RowSource>& source,
+                                              std::span<const std::int64_t> keys);
 // Every cell of a row at once, as many as the table has columns, without a copy
 // per cell. The texts stay valid until the table changes or another row is read.
-void list_get_row(std::int64_t row, std::vector<std::string_view>& cells);
+// A row's cells as shown, or as the bytes its document holds (what an export writes).
+void list_get_row(std::int64_t row, std::vector<std::string_view>& cells,
+                  TableStore::CellForm form = TableStore::CellForm::shown);
 
 void combo_clear(Control combo);
 void combo_add_item(Control combo, std::string_view text);

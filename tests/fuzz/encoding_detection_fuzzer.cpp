@@ -1,56 +1,66 @@
-// detect_encoding, looks_like_utf8 and looks_like_utf16 on any bytes: the walk of
-// looks_like_utf8 against a plain reading of its rule, the order of the tests in
-// detect_encoding, and the promise that 8-bit text is never taken for UTF-16.
+// Encoding detection on any content, held against plain references that share no
+// code with it: the census, fed in slices of random sizes and merged from two
+// parts, counts what a one-byte-at-a-time reading of Table 3-7 counts; stopping
+// early for an announced size never changes its answer; detect_encoding tests the
+// marks, then the UTF-16 rule on the first bytes, then the census; 8-bit text is
+// never taken for UTF-16, and ASCII written as UTF-16 always is.
+//
+// Input: one byte that seeds the slice sizes and the cut, then the content.
 
-#include <algorithm>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 
 #include "fuzz_check.h"
 #include "loading/encoding_detection.h"
+#include "shared/utf8_reference.h"
 
 namespace {
 
 using tarnlow::EncodingCode;
+namespace reference = tarnlow::reference;
 
-bool is_continuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
-
-// The first byte from 0x80 up decides, unless it is a two-byte lead followed by a
-// continuation byte, which the walk passes over. Continuation bytes cut off by the
-// end of the bytes are not asked for, but a lead byte needs at least one.
-bool reference_looks_like_utf8(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return true;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t announced = 0;
-    if (lead >= 0xC0 && lead <= 0xDF) announced = 1;
-    else if (lead >= 0xE0 && lead <= 0xEF) announced = 2;
-    else if (lead >= 0xF0 && lead <= 0xF7) announced = 3;
-    else return false;
-    const std::string_view after = bytes.substr(i + 1, announced);
-    if (after.empty()) return false;
-    if (!std::all_of(after.begin(), after.end(), [](char c) { return is_continuation(static_cast<unsigned char>(c)); })) {
-      return false;
-    }
-    if (announced > 1) return true;
-    i += 2;
-  }
-  return false;
+std::uint16_t unit_at(std::string_view bytes, std::size_t index) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[index]) |
+                                    (static_cast<unsigned char>(bytes[index + 1]) << 8));
 }
 
-EncodingCode reference_detect(std::string_view sample) {
-  if (sample.starts_with("\xEF\xBB\xBF")) return EncodingCode::utf8;
-  if (sample.starts_with("\xFF\xFE")) return EncodingCode::utf16_le;
-  if (sample.starts_with("\xFE\xFF")) return EncodingCode::utf16_be;
-  if (tarnlow::looks_like_utf16(sample)) return EncodingCode::utf16_le;
-  if (tarnlow::looks_like_utf8(sample)) return EncodingCode::utf8;
-  return EncodingCode::ansi;
+// The UTF-16 text rule spelt out: after a mark (not UTF-32's), or an even number
+// of bytes whose little-endian units are all ASCII text, Latin-1 letters and signs
+// or CJK, at least one of them ASCII text.
+bool reference_utf16(std::string_view sample) {
+  if (sample.starts_with("\xFF\xFE")) return !sample.starts_with(std::string_view("\xFF\xFE\0\0", 4));
+  if (sample.size() < 2 || sample.size() % 2 != 0) return false;
+  bool ascii_seen = false;
+  for (std::size_t i = 0; i < sample.size(); i += 2) {
+    const std::uint16_t unit = unit_at(sample, i);
+    const bool ascii = unit == 0x09 || unit == 0x0A || unit == 0x0D || (unit >= 0x20 && unit <= 0x7E);
+    const bool latin1 = unit >= 0xA0 && unit <= 0xFF;
+    const bool cjk = (unit >= 0x3000 && unit <= 0x303F) || (unit >= 0x4E00 && unit <= 0x9FFF) ||
+                     (unit >= 0xFF01 && unit <= 0xFFEF);
+    if (!ascii && !latin1 && !cjk) return false;
+    ascii_seen = ascii_seen || ascii;
+  }
+  return ascii_seen;
+}
+
+EncodingCode reference_detect(std::string_view content) {
+  if (content.starts_with("\xEF\xBB\xBF")) return EncodingCode::utf8;
+  if (content.starts_with("\xFF\xFE")) return EncodingCode::utf16_le;
+  if (content.starts_with("\xFE\xFF")) return EncodingCode::utf16_be;
+  if (reference_utf16(content.substr(0, tarnlow::ENCODING_SAMPLE))) return EncodingCode::utf16_le;
+  return reference::says_utf8(reference::read_as_utf8(content)) ? EncodingCode::utf8 : EncodingCode::ansi;
+}
+
+tarnlow::Utf8Census census_in_slices(std::string_view content, std::minstd_rand& random, std::int64_t expected = 0) {
+  tarnlow::Utf8Census census(expected);
+  for (std::size_t offset = 0; offset < content.size();) {
+    const std::size_t slice = random() % 9;  // empty slices too
+    census.feed(content.substr(offset, slice));
+    offset += slice;
+  }
+  return census;
 }
 
 // UTF-16 little-endian units of printable ASCII, one for each input byte.
@@ -63,19 +73,43 @@ std::string ascii_as_utf16le(std::string_view bytes) {
   return units;
 }
 
+bool is_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  FUZZ_CHECK(tarnlow::looks_like_utf8(bytes) == reference_looks_like_utf8(bytes));
+  if (size == 0) return 0;
+  std::minstd_rand random(data[0] + 1u);
+  const std::string_view content(reinterpret_cast<const char*>(data) + 1, size - 1);
+  const reference::Utf8Reading reading = reference::read_as_utf8(content);
 
-  // The load gives detection at most ENCODING_SAMPLE bytes.
-  const std::string_view sample = bytes.substr(0, tarnlow::ENCODING_SAMPLE);
-  FUZZ_CHECK(tarnlow::detect_encoding(sample) == reference_detect(sample));
+  const tarnlow::Utf8Census census = census_in_slices(content, random);
+  FUZZ_CHECK(census.well_formed() == reading.well_formed_multibyte);
+  FUZZ_CHECK(census.ill_formed() == reading.ill_formed);
+  const auto announced = static_cast<std::int64_t>(content.size());
+  FUZZ_CHECK(census_in_slices(content, random, announced).says_utf8() == reference::says_utf8(reading));
+
+  // Two parts counted apart and merged, cut where the load cuts: before a byte that
+  // continues no sequence.
+  std::size_t cut = content.empty() ? 0 : random() % (content.size() + 1);
+  while (cut < content.size() && is_continuation(content[cut])) ++cut;
+  tarnlow::Utf8Census first = census_in_slices(content.substr(0, cut), random);
+  if (cut < content.size()) first.close_before_more();
+  first.then(census_in_slices(content.substr(cut), random));
+  FUZZ_CHECK(first.well_formed() == reading.well_formed_multibyte);
+  FUZZ_CHECK(first.ill_formed() == reading.ill_formed);
+
+  FUZZ_CHECK(tarnlow::detect_encoding(content, census) == reference_detect(content));
+  const std::string_view sample = content.substr(0, tarnlow::ENCODING_SAMPLE);
+  FUZZ_CHECK(tarnlow::looks_like_utf16(sample) == reference_utf16(sample));
   const bool eight_bit_text = !sample.starts_with("\xFF\xFE") && sample.find('\0') == std::string_view::npos;
   if (eight_bit_text) FUZZ_CHECK(!tarnlow::looks_like_utf16(sample));
 
-  const std::string utf16_text = ascii_as_utf16le(bytes.substr(0, tarnlow::ENCODING_SAMPLE / 2));
-  if (!utf16_text.empty()) FUZZ_CHECK(tarnlow::detect_encoding(utf16_text) == EncodingCode::utf16_le);
+  const std::string utf16_text = ascii_as_utf16le(content.substr(0, tarnlow::ENCODING_SAMPLE / 2));
+  if (!utf16_text.empty()) {
+    tarnlow::Utf8Census utf16_census;
+    utf16_census.feed(utf16_text);
+    FUZZ_CHECK(tarnlow::detect_encoding(utf16_text, utf16_census) == EncodingCode::utf16_le);
+  }
   return 0;
 }

@@ -1,68 +1,89 @@
-// The line-end analysis and normalisation on any content: counting in slices
-// agrees with counting at once, the normalised content holds exactly the raw
-// content's lines cut by the chosen separator, exact_line_count counts them, and
-// the background load's line table cuts the same lines.
+// Line ends on any content, held against a plain cut one byte at a time: the
+// counter fed in slices, and two counters merged, count what the cut counts; the
+// line-start collector fed in slices, and two collectors that share the content as
+// the two halves of a large file do, record where the cut's lines start; and a scan
+// of the content as a file reads back the cut's lines.
 //
-// Input: one byte that sets the slice length for the counter, then the content.
+// Input: one byte that sets the slice length, then the content.
 
-#include <atomic>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/document_file.h"
+#include "base/line_index.h"
 #include "fuzz_check.h"
-#include "base/byte_buffer.h"
+#include "loading/file_scan.h"
 #include "loading/line_endings.h"
-#include "shared/line_end_counting.h"
-#include "base/line_table.h"
+#include "loading/line_starts.h"
+#include "shared/line_cut_reference.h"
 
 namespace {
 
-using tarnlow::LineEnd;
+using tarnlow::BufferStatus;
 using tarnlow::LineEndCounts;
 
-// The raw lines: cut at every CR LF, lone LF and lone CR; a line end at the very
-// end starts no further line, and an empty content is one empty line.
-std::vector<std::string> raw_lines(std::string_view content, LineEndCounts& counts) {
-  std::vector<std::string> lines(1);
+LineEndCounts reference_counts(std::string_view content) {
+  LineEndCounts counts;
   for (std::size_t i = 0; i < content.size(); ++i) {
-    const char byte = content[i];
-    if (byte == '\r' && i + 1 < content.size() && content[i + 1] == '\n') {
+    if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') {
       ++counts.crlf;
       ++i;
-    } else if (byte == '\r') {
+    } else if (content[i] == '\r') {
       ++counts.lone_cr;
-    } else if (byte == '\n') {
+    } else if (content[i] == '\n') {
       ++counts.lone_lf;
-    } else {
-      lines.back().push_back(byte);
-      continue;
     }
-    if (i + 1 < content.size()) lines.emplace_back();
   }
-  return lines;
+  return counts;
 }
 
-std::int64_t lf_bytes(std::string_view content) {
-  std::int64_t count = 0;
-  for (char byte : content) count += byte == '\n';
-  return count;
+tarnlow::LineEndCounter counted_in_slices(std::string_view content, std::size_t slice) {
+  tarnlow::LineEndCounter counter;
+  for (std::size_t offset = 0; offset < content.size(); offset += slice) counter.feed(content.substr(offset, slice));
+  return counter;
 }
 
-std::vector<std::string> cut(std::string_view content, std::string_view separator) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t hit = content.find(separator, from);
-    lines.emplace_back(content.substr(from, hit == std::string_view::npos ? std::string_view::npos : hit - from));
-    if (hit == std::string_view::npos) break;
-    from = hit + separator.size();
-    if (from == content.size()) break;
-  }
-  return lines;
+std::vector<std::uint64_t> offsets_in(const tarnlow::LineIndex& index) {
+  std::vector<std::uint64_t> offsets;
+  for (std::int64_t k = 0; k < index.size(); ++k) offsets.push_back(index[k]);
+  return offsets;
 }
+
+// The starts recorded by a collector fed `content`, which begins at `offset`.
+void collect(tarnlow::LineIndex& starts, std::string_view content, std::uint64_t offset,
+             std::optional<std::uint64_t> first_line, std::size_t slice, bool more_follows) {
+  tarnlow::LineStartCollector collector(starts, offset, first_line);
+  for (std::size_t at = 0; at < content.size(); at += slice) {
+    FUZZ_CHECK(collector.feed(content.substr(at, slice)) == BufferStatus::ok);
+  }
+  FUZZ_CHECK(collector.finish(more_follows) == BufferStatus::ok);
+}
+
+// The content as a file in memory, with a path to open it by.
+class MemoryFile {
+ public:
+  explicit MemoryFile(std::string_view content) : descriptor_(memfd_create("content", 0)) {
+    const auto size = static_cast<ssize_t>(content.size());
+    if (descriptor_ >= 0 && write(descriptor_, content.data(), content.size()) != size) {
+      close(descriptor_);
+      descriptor_ = -1;
+    }
+  }
+  ~MemoryFile() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  bool made() const { return descriptor_ >= 0; }
+  std::string path() const { return "/proc/self/fd/" + std::to_string(descriptor_); }
+
+ private:
+  int descriptor_;
+};
 
 }  // namespace
 
@@ -71,35 +92,51 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t slice = 1 + data[0] % 64;
   const std::string_view content(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  LineEndCounts expected_counts;
-  const std::vector<std::string> expected_lines = raw_lines(content, expected_counts);
+  const LineEndCounts expected_counts = reference_counts(content);
+  std::int64_t lf_bytes = 0;
+  for (char byte : content) lf_bytes += byte == '\n';
+  const std::int64_t raw_line_count = lf_bytes + (content.ends_with("\r\n") ? 0 : 1);
 
-  tarnlow::LineEndCounter counter;
-  for (std::size_t offset = 0; offset < content.size(); offset += slice) counter.feed(content.substr(offset, slice));
-  const LineEndCounts counts = counter.finish();
-  FUZZ_CHECK(counts == expected_counts);
-  FUZZ_CHECK(tarnlow::count_line_ends(content) == expected_counts);
-  const std::int64_t raw_line_count = lf_bytes(content) + (content.ends_with("\r\n") ? 0 : 1);
+  const tarnlow::LineEndCounter counter = counted_in_slices(content, slice);
+  FUZZ_CHECK(counter.finish() == expected_counts);
+  FUZZ_CHECK(counter.lf_bytes() == lf_bytes);
   FUZZ_CHECK(counter.raw_line_count() == raw_line_count);
-  FUZZ_CHECK(tarnlow::count_lines(content) == raw_line_count);
 
-  const LineEnd chosen = tarnlow::choose_line_end(counts, raw_line_count);
-  auto buffer = std::make_shared<tarnlow::ByteBuffer>(content);
-  FUZZ_CHECK(buffer->length() == static_cast<std::int64_t>(content.size()));
-  FUZZ_CHECK(tarnlow::normalise_line_ends(*buffer, chosen, counts) == tarnlow::BufferStatus::ok);
+  // A cut near the middle, moved past an LF that completes a CR LF, as the scan
+  // of a large file cuts.
+  std::size_t cut = content.size() / 2;
+  if (cut > 0 && cut < content.size() && content[cut - 1] == '\r' && content[cut] == '\n') ++cut;
+  tarnlow::LineEndCounter merged = counted_in_slices(content.substr(0, cut), slice);
+  merged.then(counted_in_slices(content.substr(cut), slice));
+  FUZZ_CHECK(merged.finish() == expected_counts);
+  FUZZ_CHECK(merged.raw_line_count() == raw_line_count);
 
-  const std::string_view separator = tarnlow::separator_of(chosen);
-  const std::string_view normalised = buffer->view();
-  FUZZ_CHECK(cut(normalised, separator) == expected_lines);
-  FUZZ_CHECK(tarnlow::exact_line_count(normalised, counts.total()) == static_cast<std::int64_t>(expected_lines.size()));
+  const std::vector<std::uint64_t> expected_starts = tarnlow::reference::line_starts(content);
+  tarnlow::LineIndex starts;
+  collect(starts, content, 0, 0, slice, false);
+  FUZZ_CHECK(offsets_in(starts) == expected_starts);
 
-  const std::atomic<bool> keep_going{false};
-  const tarnlow::LineTable::Split split =
-      tarnlow::LineTable::split(buffer, separator, keep_going, static_cast<std::int64_t>(expected_lines.size()));
-  FUZZ_CHECK(split.outcome == tarnlow::ScanOutcome::complete);
-  FUZZ_CHECK(split.lines.size() == static_cast<std::int64_t>(expected_lines.size()));
-  for (std::int64_t k = 1; k <= split.lines.size(); ++k) {
-    FUZZ_CHECK(split.lines.line(tarnlow::LineNumber{k}) == expected_lines[static_cast<std::size_t>(k - 1)]);
+  tarnlow::LineIndex first_half;
+  tarnlow::LineIndex second_half;
+  collect(first_half, content.substr(0, cut), 0, 0, slice, cut < content.size());
+  collect(second_half, content.substr(cut), cut, std::nullopt, slice, false);
+  FUZZ_CHECK(first_half.append(second_half) == BufferStatus::ok);
+  FUZZ_CHECK(offsets_in(first_half) == expected_starts);
+
+  const MemoryFile file(content);
+  if (file.made()) {
+    const tarnlow::DocumentFile::Opened opened = tarnlow::DocumentFile::open(file.path());
+    FUZZ_CHECK(opened.status == tarnlow::FileReadStatus::ok);
+    const tarnlow::FileScan scan = tarnlow::scan_file(opened.file, {});
+    FUZZ_CHECK(scan.status == tarnlow::FileReadStatus::ok);
+    FUZZ_CHECK(scan.line_ends.finish() == expected_counts);
+    const std::uint64_t first_line = content.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    const std::vector<std::string> expected_lines = tarnlow::reference::lines(content, first_line);
+    FUZZ_CHECK(scan.lines->count() == static_cast<std::int64_t>(expected_lines.size()));
+    tarnlow::LineReader reader(scan.lines, slice);
+    for (std::int64_t k = 1; k <= scan.lines->count(); ++k) {
+      FUZZ_CHECK(reader.line(tarnlow::LineNumber{k}) == expected_lines[static_cast<std::size_t>(k - 1)]);
+    }
   }
   return 0;
 }

@@ -90,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string_view> expected = values;
     if (expected.size() > 1 && expected.back().empty()) expected.pop_back();
     tarnlow::FieldList fields;
-    tarnlow::split_fields(record, fields);
+    tarnlow::split_fields(record, tarnlow::EncodingCode::ansi, tarnlow::FieldForm::file_bytes, fields);
     FUZZ_CHECK(fields.size() == static_cast<std::int64_t>(expected.size()));
     for (std::size_t k = 0; k < expected.size(); ++k) FUZZ_CHECK(fields.views()[k] == expected[k]);
   }

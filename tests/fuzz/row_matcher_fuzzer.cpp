@@ -1,67 +1,79 @@
-// The filter's row matcher, which splits only as far as the chosen field and, for
-// UTF-8 lines, converts only that field, against the plain way: convert the whole
-// line to display text, split it and test the field. And the "contains" test
-// against a plain walk over the character starts.
+// The filter's row matcher, which splits only as far as the chosen field and tests
+// the field's own bytes where it can, against the plain way: the whole line split
+// into display text, and the chosen field tested with operators written out here
+// afresh, so that a fault shared by the matcher and the program's operators cannot
+// hide. Each line is matched as UTF-8 and as code page 936.
 //
-// Input: one byte for the operator, one for the field, one for the encoding, then
-// the value up to the first NUL byte and the line after it.
+// Input: one byte for the operator, one for the field, one that says how the value
+// is decoded (even: as UTF-8, odd: as code page 936, which gives the characters
+// that only GB18030's four-byte sequences hold), then the value's bytes up to the
+// first NUL byte and the line after it.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "base/field_list.h"
+#include "base/field_splitter.h"
+#include "base/text_conversion.h"
 #include "filter/filter_operators.h"
 #include "filter/row_matcher.h"
 #include "fuzz_check.h"
-#include "base/text_conversion.h"
-#include "base/field_list.h"
-#include "base/field_splitter.h"
+#include "plain_number.h"
 
 namespace {
 
 using tarnlow::EncodingCode;
+using tarnlow::FilterOperator;
 
-bool reference_matches(const tarnlow::FieldTest& test, int field_index, EncodingCode encoding,
-                       std::string_view line) {
-  if (field_index < 0) return false;
-  const std::string text =
-      encoding == EncodingCode::utf8 ? tarnlow::utf8_to_ansi(line) : std::string(tarnlow::text_before_nul(line));
-  tarnlow::FieldList fields;
-  tarnlow::split_fields(text, fields);
-  return field_index + 1 <= fields.size() && test.passes(fields.field(field_index + 1));
-}
-
-// Every character start is tried: a byte from 0x80 up takes the byte after it along.
-bool reference_contains(std::string_view text, std::string_view value) {
-  for (std::size_t start = 0; start <= text.size(); start += static_cast<unsigned char>(text[start]) >= 0x80 ? 2 : 1) {
-    if (text.substr(start).starts_with(value)) return true;
-    if (start == text.size()) break;
+bool plain_passes(FilterOperator op, std::string_view field, std::string_view value) {
+  constexpr double kTolerance = 0.0000001;
+  using tarnlow::fuzz::plain_number;
+  const auto difference = [&] {
+    return plain_number(field, EncodingCode::utf8) - plain_number(value, EncodingCode::utf8);
+  };
+  switch (op) {
+    case FilterOperator::equals: return field == value;
+    case FilterOperator::contains: return field.find(value) != std::string_view::npos;
+    case FilterOperator::less: return difference() < -kTolerance;
+    case FilterOperator::greater: return difference() > kTolerance;
+    case FilterOperator::less_or_equal: return difference() <= kTolerance;
+    case FilterOperator::greater_or_equal: return difference() >= -kTolerance;
   }
   return false;
+}
+
+bool plain_matches(FilterOperator op, std::string_view value, int field_index, EncodingCode encoding,
+                   std::string_view line) {
+  if (field_index < 0) return false;
+  tarnlow::FieldList fields;
+  tarnlow::split_fields(line, encoding, tarnlow::FieldForm::display_text, fields);
+  return field_index < fields.size() && plain_passes(op, fields.field(field_index + 1), value);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
-  const auto op = static_cast<tarnlow::FilterOperator>(data[0] % 6);
+  const auto op = static_cast<FilterOperator>(data[0] % 6);
   const int field_index = data[1] % 6 - 1;
-  const EncodingCode encoding = data[2] % 2 == 0 ? EncodingCode::utf8 : EncodingCode::ansi;
+  const bool value_in_gbk = data[2] % 2 == 1;
   const std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
   const std::size_t nul = rest.find('\0');
-  const std::string_view value = rest.substr(0, nul);
-  // Without a NUL byte the line is empty and has no address, as an empty content's.
+  const std::string_view value_bytes = rest.substr(0, nul);
+  // Without a NUL byte the line is empty and has no address, as an empty file's.
   const std::string_view line = nul == std::string_view::npos ? std::string_view() : rest.substr(nul + 1);
+  // A typed value is always whole characters.
+  const std::string value = value_in_gbk ? tarnlow::ansi_to_utf8(value_bytes) : tarnlow::utf8_repaired(value_bytes);
 
   const tarnlow::FieldTest test(op, value);
-  tarnlow::RowMatcher matcher(test, field_index, encoding);
-  // A matcher serves a whole pass: what one line leaves behind must not reach the
-  // next, so the value is matched as a second line.
-  for (const std::string_view text : {line, value}) {
-    FUZZ_CHECK(matcher.matches(text) == reference_matches(test, field_index, encoding, text));
+  for (const EncodingCode encoding : {EncodingCode::utf8, EncodingCode::ansi}) {
+    tarnlow::RowMatcher matcher(test, field_index, encoding);
+    // A matcher serves a whole pass: what one line leaves behind must not reach the
+    // next, so the value's bytes come between the line and the line again.
+    for (const std::string_view text : {line, value_bytes, line}) {
+      FUZZ_CHECK(matcher.matches(text) == plain_matches(op, value, field_index, encoding, text));
+    }
   }
-
-  const std::string display = tarnlow::utf8_to_ansi(line);
-  FUZZ_CHECK(tarnlow::contains_at_character(display, value) == reference_contains(display, value));
   return 0;
 }

@@ -67,7 +67,7 @@ TEST_F(Dialogs, MessageBoxAnswersOkOrCancelAndShowsTheTextOverItsLines) {
       }
     });
     const MessageResult result =
-        program.toolkit().show_message(ansi_text("请先指定分隔符\r\n第二行"), c.buttons);
+        program.toolkit().show_message(std::string("请先指定分隔符\r\n第二行"), c.buttons);
     ASSERT_TRUE(answer.answered());
     EXPECT_EQ(result, c.expected);
     EXPECT_EQ(caption, QStringLiteral("信息："));
@@ -92,7 +92,7 @@ class OpenFileDialog : public Dialogs {
       answer(dialog);
     });
     std::string path =
-        program.toolkit().choose_open_file(ansi_text("CSV或类似格式的TXT文件|*.csv;*.txt"), initial_folder);
+        program.toolkit().choose_open_file(std::string("CSV或类似格式的TXT文件|*.csv;*.txt"), initial_folder);
     EXPECT_TRUE(answering.answered());
     return path;
   }
@@ -105,7 +105,7 @@ class OpenFileDialog : public Dialogs {
 
 TEST_F(OpenFileDialog, GivesTheChosenPathAsCodePage936) {
   const std::string path = choose("d:\\", choose_file(chosen.toStdString()));
-  EXPECT_EQ(path, ansi_text(chosen.toStdString()));
+  EXPECT_EQ(path, std::string(chosen.toStdString()));
   EXPECT_EQ(filters, QStringList({QStringLiteral("CSV或类似格式的TXT文件 (*.csv *.txt)")}));
 }
 
@@ -114,7 +114,7 @@ TEST_F(OpenFileDialog, GivesNothingWhenCancelled) { EXPECT_EQ(choose("d:\\", can
 TEST_F(OpenFileDialog, StartsInTheGivenFolderOrElseAtHome) {
   choose("d:\\", cancel_dialog());
   EXPECT_EQ(started_in, QDir::home().absolutePath());
-  choose(to_ansi(folder.path()), cancel_dialog());
+  choose(to_utf8(folder.path()), cancel_dialog());
   EXPECT_EQ(started_in, QDir(folder.path()).absolutePath());
 }
 

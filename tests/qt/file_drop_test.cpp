@@ -127,7 +127,7 @@ TEST_F(DroppingFiles, LongPathsArriveWhole) {
   ASSERT_GT(path.native().size(), 1000u);
 
   EXPECT_TRUE(drop(*files({path.native()})));
-  EXPECT_EQ(document().file_path, ansi_text(path.native()));
+  EXPECT_EQ(document().file_path, std::string(path.native()));
   EXPECT_EQ(window().windowTitle(), caption_for(QStringLiteral("城市.csv")));
   EXPECT_TRUE(wait_until(document_idle));
 }

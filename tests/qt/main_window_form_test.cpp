@@ -40,7 +40,7 @@ TEST_F(MainWindowForm, EveryControlHasItsParentPlaceTextAndState) {
     } else {
       EXPECT_EQ(widget->geometry(), rect_of(spec.place));
     }
-    EXPECT_EQ(program.toolkit().get_text(spec.id), ansi_text(spec.text));
+    EXPECT_EQ(program.toolkit().get_text(spec.id), std::string(spec.text));
     EXPECT_EQ(widget->isEnabled(), spec.enabled);
     // The first page is current, so only its children show.
     const bool shown = spec.visible && spec.tab_page <= 0;
@@ -152,7 +152,7 @@ TEST_F(MainWindowForm, BottomBandHasTheProgressBarAndTwoStatusParts) {
   EXPECT_EQ(program.window().status_part(0)->width(), 435);
   EXPECT_EQ(program.window().status_part(1)->width(), 178);
   EXPECT_TRUE(program.window().status_part(0)->text().isEmpty());
-  EXPECT_EQ(program.window().status_part(1)->text(), form_text(kCreditLine));
+  EXPECT_EQ(program.window().status_part(1)->text(), to_qstring(kCreditLine));
   EXPECT_TRUE(program.window().status_part(1)->font().bold());
 }
 

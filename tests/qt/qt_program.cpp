@@ -5,12 +5,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "base/document_state.h"
 #include "app/program.h"
+#include "front/qt/remembered_settings.h"
 
 namespace tarnlow::testing {
 namespace {
@@ -18,16 +22,21 @@ namespace {
 constexpr std::chrono::milliseconds kPollInterval = 5ms;
 constexpr std::chrono::milliseconds kForgottenDialogLimit = 10s;
 
-// One QApplication for the whole test program, on the main thread.
+// One QApplication for the whole test program, on the main thread. What it
+// remembers between runs (and Qt's file dialog remembers of its own) goes to a
+// configuration folder of the test program's, never to the user's.
 class QtApplicationEnvironment final : public ::testing::Environment {
  public:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ASSERT_TRUE(configuration_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configuration_.path()));
     application_ = std::make_unique<QApplication>(argc_, argv_);
   }
   void TearDown() override { application_.reset(); }
 
  private:
+  QTemporaryDir configuration_;
   int argc_ = 1;
   char program_name_[17] = "tarnlow_qt_tests";
   char* argv_[2] = {program_name_, nullptr};
@@ -39,7 +48,10 @@ class QtApplicationEnvironment final : public ::testing::Environment {
 
 }  // namespace
 
-QtProgram::QtProgram() {
+QtProgram::QtProgram(Remembered remembered) {
+  if (remembered == Remembered::forgotten) {
+    QSettings(QString::fromUtf8(kSettingsOrganization), QString::fromUtf8(kSettingsApplication)).clear();
+  }
   install_toolkit(&toolkit_);
   create_document_state();
   toolkit_.create_main_window();
@@ -50,7 +62,7 @@ QtProgram::QtProgram() {
 
 QtProgram::~QtProgram() {
   window().close();
-  stop_background_load();
+  join_background_load();
   release_document_state();
   install_toolkit(nullptr);
 }

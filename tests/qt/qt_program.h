@@ -26,7 +26,9 @@ inline constexpr std::chrono::milliseconds kDeadline = 20s;
 // rather than hanging it.
 class QtProgram {
  public:
-  QtProgram();
+  // Whether the program starts with what an earlier one remembered, or afresh.
+  enum class Remembered { forgotten, kept };
+  explicit QtProgram(Remembered remembered = Remembered::forgotten);
   ~QtProgram();
   QtProgram(const QtProgram&) = delete;
   QtProgram& operator=(const QtProgram&) = delete;

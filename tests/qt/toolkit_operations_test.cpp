@@ -16,6 +16,7 @@
 #include "base/document_state.h"
 #include "base/text_conversion.h"
 #include "qt_program.h"
+#include "shared/list_source.h"
 
 namespace tarnlow::testing {
 namespace {
@@ -29,26 +30,7 @@ class ToolkitOperations : public ::testing::Test {
   QtProgram program;
 };
 
-TEST_F(ToolkitOperations, NewRowsReachTheViewWhenEventsAreDispatched) {
-  list_add_column("[ID]");
-  list_add_column(ansi_text("城市"));
-  const std::string city = ansi_text("北京");
-  for (int row = 0; row < 1000; ++row) {
-    const std::string id = std::to_string(row + 1);
-    const std::array<std::string_view, 2> cells{id, city};
-    list_add_row_with_cells(cells);
-  }
-  EXPECT_EQ(list_row_count(), 1000);
-  EXPECT_EQ(view()->model()->rowCount(), 0);
-
-  toolkit().dispatch_pending_events();
-  ASSERT_EQ(view()->model()->rowCount(), 1000);
-  EXPECT_EQ(shown(999, 0), QStringLiteral("1000"));
-  EXPECT_EQ(shown(999, 1), QStringLiteral("北京"));
-  EXPECT_EQ(view()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("城市"));
-}
-
-// A source whose row k is "k" and "北京" (code page 936), cut when asked for.
+// A source whose row k is "k" and "北京", cut when asked for.
 class CitySource final : public RowSource {
  public:
   std::span<const std::string_view> cells(std::int64_t key) override {
@@ -56,31 +38,40 @@ class CitySource final : public RowSource {
     cells_ = {id_, city_};
     return cells_;
   }
+  std::span<const std::string_view> file_cells(std::int64_t key) override { return cells(key); }
+  std::shared_ptr<RowSource> copy() const override { return std::make_shared<CitySource>(); }
 
  private:
   std::string id_;
-  const std::string city_ = ansi_text("北京");
+  const std::string city_ = "北京";
   std::array<std::string_view, 2> cells_;
 };
 
-TEST_F(ToolkitOperations, RowsFromASourceReachTheViewWhenEventsAreDispatched) {
+void add_rows(std::vector<std::vector<std::string>> rows) {
+  const std::vector<std::int64_t> keys = keys_of_every_row(rows.size());
+  ASSERT_EQ(list_add_rows_from(std::make_shared<ListSource>(std::move(rows)), keys), BufferStatus::ok);
+}
+
+TEST_F(ToolkitOperations, RowsReachTheViewWhenEventsAreDispatched) {
   list_add_column("[ID]");
-  list_add_column(ansi_text("城市"));
-  const std::vector<std::int64_t> keys{3, 5, 8};
-  list_add_rows_from(std::make_shared<CitySource>(), keys);
-  EXPECT_EQ(list_row_count(), 3);
+  list_add_column("城市");
+  std::vector<std::int64_t> keys;
+  for (std::int64_t key = 1; key <= 1000; ++key) keys.push_back(key);
+  ASSERT_EQ(list_add_rows_from(std::make_shared<CitySource>(), keys), BufferStatus::ok);
+  EXPECT_EQ(list_row_count(), 1000);
   EXPECT_EQ(view()->model()->rowCount(), 0);
 
   toolkit().dispatch_pending_events();
-  ASSERT_EQ(view()->model()->rowCount(), 3);
-  EXPECT_EQ(shown(2, 0), QStringLiteral("8"));
-  EXPECT_EQ(shown(1, 1), QStringLiteral("北京"));
-  EXPECT_EQ(shown(0, 0), QStringLiteral("3"));
+  ASSERT_EQ(view()->model()->rowCount(), 1000);
+  EXPECT_EQ(shown(999, 0), QStringLiteral("1000"));
+  EXPECT_EQ(shown(999, 1), QStringLiteral("北京"));
+  EXPECT_EQ(shown(0, 0), QStringLiteral("1"));
+  EXPECT_EQ(view()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("城市"));
 }
 
 TEST_F(ToolkitOperations, RowsAddedByAHandlerThatNeverDispatchesShowOnceTheLoopRuns) {
   list_add_column("[ID]");
-  list_add_row_with_cells({});
+  add_rows({{}});
   EXPECT_TRUE(wait_until([&] { return view()->model()->rowCount() == 1; }));
 }
 
@@ -89,7 +80,7 @@ TEST_F(ToolkitOperations, ColumnsAreAsWideAsTheProgramSetsThemAcrossResets) {
   for (int width : widths) list_set_column_width(list_add_column("x"), width);
   // A new column resets the view, which must keep the widths set before.
   const int added = list_add_column("y");
-  list_add_row_with_cells({});
+  add_rows({{}});
   toolkit().dispatch_pending_events();
 
   const QHeaderView* header = view()->horizontalHeader();
@@ -102,8 +93,7 @@ TEST_F(ToolkitOperations, ColumnsAreAsWideAsTheProgramSetsThemAcrossResets) {
 
 TEST_F(ToolkitOperations, DeletingAColumnShiftsTheLaterOnesAndTheirCells) {
   for (const char* title : {"a", "b", "c"}) list_add_column(title);
-  const std::array<std::string_view, 3> cells{"1", "2", "3"};
-  list_add_row_with_cells(cells);
+  add_rows({{"1", "2", "3"}});
   list_delete_column(0);
   toolkit().dispatch_pending_events();
 
@@ -117,7 +107,7 @@ TEST_F(ToolkitOperations, DeletingAColumnShiftsTheLaterOnesAndTheirCells) {
 // for a row that is gone.
 TEST_F(ToolkitOperations, ClearingEmptiesTheViewAtOnceAndKeepsTheColumns) {
   list_add_column("a");
-  list_add_row_with_cells({});
+  add_rows({{}});
   toolkit().dispatch_pending_events();
   ASSERT_EQ(view()->model()->rowCount(), 1);
 
@@ -129,7 +119,7 @@ TEST_F(ToolkitOperations, ClearingEmptiesTheViewAtOnceAndKeepsTheColumns) {
 
 TEST_F(ToolkitOperations, TableCannotBeEdited) {
   list_add_column("a");
-  list_add_row_with_cells({});
+  add_rows({{}});
   toolkit().dispatch_pending_events();
   EXPECT_FALSE(view()->model()->flags(view()->model()->index(0, 0)) & Qt::ItemIsEditable);
   EXPECT_EQ(view()->editTriggers(), QAbstractItemView::NoEditTriggers);
@@ -137,12 +127,12 @@ TEST_F(ToolkitOperations, TableCannotBeEdited) {
 
 TEST_F(ToolkitOperations, ComboBoxesSelectOnlyWhatTheProgramSelects) {
   const Control fields = Control::组合框_字段;
-  toolkit().combo_add_item(fields, ansi_text("城市"));
-  toolkit().combo_add_item(fields, ansi_text("人口"));
+  toolkit().combo_add_item(fields, std::string("城市"));
+  toolkit().combo_add_item(fields, std::string("人口"));
   EXPECT_EQ(toolkit().combo_selected_index(fields), -1);
   toolkit().combo_select(fields, 1);
   EXPECT_EQ(toolkit().combo_selected_index(fields), 1);
-  EXPECT_EQ(toolkit().combo_item_text(fields, 1), ansi_text("人口"));
+  EXPECT_EQ(toolkit().combo_item_text(fields, 1), std::string("人口"));
   EXPECT_EQ(toolkit().combo_item_text(fields, 2), "");
   toolkit().combo_select(fields, 2);
   EXPECT_EQ(toolkit().combo_selected_index(fields), -1);
@@ -152,15 +142,17 @@ TEST_F(ToolkitOperations, ComboBoxesSelectOnlyWhatTheProgramSelects) {
 
 // Each text is converted on its own: a double-byte character cut off at the end
 // of one text must not swallow the first byte of the next.
+// Texts are UTF-8 each on its own: a sequence cut at the end of one text does not
+// join the next.
 TEST_F(ToolkitOperations, TextsAreConvertedOneByOne) {
-  toolkit().set_caption(Control::标签_编码, "ab\xd6");
-  toolkit().set_caption(Control::标签_总页数, "\xd0\xce");  // 形 in code page 936
+  toolkit().set_caption(Control::标签_编码, "ab\xe5");
+  toolkit().set_caption(Control::标签_总页数, "\xbd\xa2");
   EXPECT_EQ(program.control<QLabel>(Control::标签_编码)->text(), QStringLiteral("ab\uFFFD"));
-  EXPECT_EQ(program.control<QLabel>(Control::标签_总页数)->text(), QStringLiteral("形"));
+  EXPECT_EQ(program.control<QLabel>(Control::标签_总页数)->text(), QStringLiteral("\uFFFD\uFFFD"));
 }
 
-TEST_F(ToolkitOperations, CaptionsAndTextsGoBackAsCodePage936) {
-  const std::string text = ansi_text("当前文件：<城市.csv>");
+TEST_F(ToolkitOperations, CaptionsAndTextsGoBackAsTheyWereSet) {
+  const std::string text = "当前文件：<서울 naïve 😀.csv>";
   for (Control control : {Control::主窗口, Control::标签_总页数, Control::按钮_筛选, Control::编辑框_值,
                           Control::编辑框_预览, Control::分组框1}) {
     SCOPED_TRACE(static_cast<int>(control));
@@ -192,7 +184,7 @@ TEST_F(ToolkitOperations, ProgressPositionStopsAtTheEndsOfTheRange) {
 }
 
 TEST_F(ToolkitOperations, CallsPostedFromAnotherThreadRunOnTheWindowThread) {
-  const std::string text = ansi_text("全部数据加载完毕!");
+  const std::string text = std::string("全部数据加载完毕!");
   bool ran_on_window_thread = false;
   std::thread background([&] {
     post_to_window_thread([&] {

@@ -62,7 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "**此选项仅在打开文件前勾选或取消有效!**"},
         TipCase{"force_utf8", Control::单选框_utf8,
                 "当显示文本为乱码时，可能是程序自动识别有误\n此时可以强制程序以指定编码格式显示文本"},
-        TipCase{"force_ansi", Control::单选框_ansi, nullptr}),
+        TipCase{"force_ansi", Control::单选框_ansi, nullptr},
+        TipCase{"header_line", Control::编辑框_标题行,
+                "标题行以上的行不属于表格，只在[文件头部预览]中显示\n"
+                "输入另一个行号并按回车键，即以该行为标题行重新列出表格"}),
     [](const ::testing::TestParamInfo<TipCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -28,6 +28,8 @@ TEST(Driver, FirstDumpShowsTheFormAsCreated) {
       {"标签1", "指定分隔符：", true, true},
       {"编辑框_分隔符", ",", true, true},
       {"标签_编码", "", true, true},
+      {"标签_标题行", "标题行：", true, true},
+      {"编辑框_标题行", "", true, true},
       {"标签_草稿注释1", "[预览]是不经结构化解析原样呈现的文档前500个字节，方便快速预览文档概况", true, true},
       {"编辑框_预览", "", true, true},
       {"按钮_首页", "首页 |<", true, true},

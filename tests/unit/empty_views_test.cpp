@@ -8,41 +8,43 @@
 #include <string>
 #include <string_view>
 
+#include "base/document_file.h"
+#include "base/field_list.h"
+#include "base/field_splitter.h"
+#include "base/line_index.h"
+#include "base/text_conversion.h"
+#include "base/text_width.h"
 #include "filter/export_file.h"
 #include "filter/filter_operators.h"
 #include "filter/number_of_text.h"
 #include "filter/row_matcher.h"
 #include "loading/encoding_detection.h"
 #include "loading/line_endings.h"
+#include "loading/line_starts.h"
 #include "shared/line_end_counting.h"
-#include "base/text_conversion.h"
-#include "base/field_list.h"
-#include "base/field_splitter.h"
 
 namespace tarnlow {
 namespace {
 
 constexpr std::string_view kNoAddress;
+constexpr EncodingCode kEncodings[] = {EncodingCode::utf8, EncodingCode::ansi};
 
 TEST(EmptyViews, TextFunctionsAcceptAViewWithoutAnAddress) {
   ASSERT_EQ(kNoAddress.data(), nullptr);
   EXPECT_EQ(text_before_nul(kNoAddress), "");
-  EXPECT_EQ(utf8_to_ansi(kNoAddress), "");
   EXPECT_EQ(ansi_to_utf8(kNoAddress), "");
+  EXPECT_EQ(utf8_repaired(kNoAddress), "");
+  EXPECT_EQ(utf8_in_ansi(kNoAddress), "");
+  EXPECT_EQ(ansi_length(kNoAddress), 0u);
+  EXPECT_EQ(without_line_end(kNoAddress), "");
   std::string out = "kept";
-  append_utf8_as_ansi(kNoAddress, out);
   append_ansi_as_utf8(kNoAddress, out);
-  EXPECT_EQ(out, "kept");
-  for (const CodePage code_page : {CodePage::utf8, CodePage::ansi}) {
-    EXPECT_EQ(to_utf16(kNoAddress, code_page), "");
-    EXPECT_EQ(from_utf16(kNoAddress, code_page), "");
+  append_utf8_repaired(kNoAddress, out);
+  for (const EncodingCode encoding : kEncodings) {
+    append_display_text(kNoAddress, encoding, out);
+    EXPECT_EQ(number_of_text(kNoAddress, encoding), 0.0);
   }
-  EXPECT_EQ(ansi_to_utf16(kNoAddress), u"");
-  EXPECT_EQ(utf16_to_ansi(std::u16string_view()), "");
-  EXPECT_EQ(detect_encoding(kNoAddress), EncodingCode::ansi);
-  EXPECT_EQ(count_lines(kNoAddress), 1);
-  EXPECT_EQ(exact_line_count(kNoAddress, 0), 1);
-  EXPECT_EQ(number_of_text(kNoAddress), 0.0);
+  EXPECT_EQ(out, "kept");
   std::string record;
   RecordWriter writer(record);
   writer.value(kNoAddress);
@@ -50,16 +52,36 @@ TEST(EmptyViews, TextFunctionsAcceptAViewWithoutAnAddress) {
   EXPECT_EQ(record, "\r\n");
 }
 
+TEST(EmptyViews, ScanningFunctionsAcceptAViewWithoutAnAddress) {
+  Utf8Census census;
+  census.feed(kNoAddress);
+  EXPECT_EQ(detect_encoding(kNoAddress, census), EncodingCode::ansi);
+  EXPECT_FALSE(looks_like_utf16(kNoAddress));
+  EXPECT_EQ(count_lines(kNoAddress), 1);
+  LineEndCounter counter;
+  counter.feed(kNoAddress);
+  EXPECT_EQ(counter.finish(), LineEndCounts{});
+  LineIndex starts;
+  LineStartCollector collector(starts, 0, 0);
+  EXPECT_EQ(collector.feed(kNoAddress), BufferStatus::ok);
+  EXPECT_EQ(collector.finish(false), BufferStatus::ok);
+  EXPECT_EQ(starts.size(), 1);
+}
+
 TEST(EmptyViews, SplitterAndRowMatcherAcceptAViewWithoutAnAddress) {
-  FieldList fields;
-  split_fields(kNoAddress, fields);
-  ASSERT_EQ(fields.size(), 1);
-  EXPECT_EQ(fields.field(1), "");
   const FieldTest less_than_one(FilterOperator::less, "1");
-  for (const EncodingCode encoding : {EncodingCode::utf8, EncodingCode::ansi}) {
+  for (const EncodingCode encoding : kEncodings) {
+    for (const FieldForm form : {FieldForm::file_bytes, FieldForm::display_text}) {
+      FieldList fields;
+      split_fields(kNoAddress, encoding, form, fields);
+      ASSERT_EQ(fields.size(), 1);
+      EXPECT_EQ(fields.field(1), "");
+    }
     RowMatcher matcher(less_than_one, 0, encoding);
     EXPECT_TRUE(matcher.matches(kNoAddress));
+    EXPECT_TRUE(less_than_one.passes(kNoAddress, "1", encoding));
   }
+  EXPECT_EQ(field_of_unquoted_text(kNoAddress, 1), "");
 }
 
 }  // namespace

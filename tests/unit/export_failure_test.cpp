@@ -40,13 +40,17 @@ struct Arrangement {
 using Arrange = std::optional<Arrangement> (*)(const std::filesystem::path& program_folder);
 
 // Root writes into read-only folders, so as root the program runs as "nobody".
+// An export the program's folder cannot take goes to the documents folder; the
+// home folder is the read-only folder itself, so that one cannot be made either.
 std::optional<Arrangement> read_only_folder(const std::filesystem::path& folder) {
   std::ofstream(folder / kExportName, std::ios::binary) << kEarlierExport;
   using std::filesystem::perms;
   std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec | perms::group_read |
                                            perms::group_exec | perms::others_read | perms::others_exec);
-  const std::optional<std::vector<std::string>> launcher = unprivileged_launcher();
+  std::optional<std::vector<std::string>> launcher = unprivileged_launcher();
   if (!launcher) return std::nullopt;
+  launcher->insert(launcher->end(),
+                   {"env", "-u", "XDG_DOCUMENTS_DIR", "-u", "XDG_CONFIG_HOME", "HOME=" + folder.string()});
   return Arrangement{*launcher, folder};
 }
 
@@ -95,7 +99,7 @@ TEST_P(ExportFailure, IsReportedAndLeavesTheFolderAsItWas) {
   if (!arrangement) GTEST_SKIP() << "this system cannot arrange it";
 
   ScriptProcess process(program_folder, arrangement->launcher);
-  process.open(file)("clock", "2024-03-05T14:07:09")("click", "按钮_导出");
+  process.open(file)("clock", "2024-03-05T14:07:09")("click", "按钮_导出")("wait");
   const std::optional<Json> dump = process.dump(kAnswerLimit, "summary");
   ASSERT_TRUE(dump.has_value()) << process.errors();
   EXPECT_EQ(message_texts(*dump), std::vector<std::string>{"导出文件写出失败！"});

@@ -10,7 +10,8 @@
 namespace tarnlow::testing {
 namespace {
 
-const std::string kSuccess = "导出成功！请查看本程序所在文件夹下的<XXXexport.csv>";
+// The success message names the file written.
+std::string success(const std::string& name) { return "导出成功！请查看本程序所在文件夹下的<" + name + ">"; }
 
 // Header 城市,备注 and three rows in code page 936: a value with a comma, one with
 // quotes but no comma, one with both, and an empty last value. The quotes that
@@ -33,7 +34,7 @@ TEST(Export, WritesWhatTheTableShowsInTheSourceEncoding) {
       "2,x,say hi\r\n"
       "3,y,\r\n";
   const Case cases[] = {
-      {"code page 936", kGbkSource, utf8_to_ansi(expected_text)},
+      {"code page 936", kGbkSource, *utf8_in_ansi(expected_text)},
       {"UTF-8 with mark", "\xef\xbb\xbf" + ansi_to_utf8(kGbkSource), expected_text},
   };
   for (const Case& c : cases) {
@@ -42,9 +43,9 @@ TEST(Export, WritesWhatTheTableShowsInTheSourceEncoding) {
     TemporaryFolder data;
     const auto result = Script()
                             .open(data.write("s.csv", c.source))("clock", "2024-03-05T14:07:09")(
-                                "click", "按钮_导出")("dump", "summary")
+                                "click", "按钮_导出")("wait")("dump", "summary")
                             .run(program.path());
-    EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{kSuccess});
+    EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{success("2024年3月5日14时7分9秒 export.csv")});
     EXPECT_EQ(result.dumps.at(0)["controls"]["按钮_导出"]["text"], "导出筛选结果");
     EXPECT_EQ(read_bytes(program.path() / "2024年3月5日14时7分9秒 export.csv"), c.expected);
     // Nothing else is left in the folder.
@@ -74,7 +75,7 @@ TEST(Export, FileNameFollowsTheMoment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ansi_to_utf8(export_file_name(c.moment)), c.name);
+    EXPECT_EQ(export_file_name(c.moment), c.name);
   }
 }
 
@@ -85,20 +86,20 @@ TEST(Export, AfterAFilterTheResultIsWrittenAndWithoutOneThePage) {
   for (int i = 1; i <= 45; ++i) content += std::to_string(i) + "\r\n";
   const auto path = data.write("n.csv", content);
   Script()
-      .open(path)("clock", "2024-03-05T10:00:00")("click", "按钮_后页")("click", "按钮_导出")(
+      .open(path)("clock", "2024-03-05T10:00:00")("click", "按钮_后页")("click", "按钮_导出")("wait")(
           "clock", "2024-03-05T11:00:00")("select", "组合框_运算符", 1)("type", "编辑框_值", "17")(
-          "click", "按钮_筛选")("click", "按钮_导出")
+          "click", "按钮_筛选")("click", "按钮_导出")("wait")
       .run(program.path());
   std::string page = "[ID],n\r\n";
   for (int i = 21; i <= 40; ++i) page += std::to_string(i) + "," + std::to_string(i) + "\r\n";
-  EXPECT_EQ(ansi_to_utf8(read_bytes(program.path() / "2024年3月5日10时 export.csv")), page);
-  EXPECT_EQ(read_bytes(program.path() / "2024年3月5日11时 export.csv"), utf8_to_ansi("[ID],n\r\n17,17\r\n"));
+  EXPECT_EQ(read_bytes(program.path() / "2024年3月5日10时 export.csv"), page);
+  EXPECT_EQ(read_bytes(program.path() / "2024年3月5日11时 export.csv"), std::string("[ID],n\r\n17,17\r\n"));
 }
 
 TEST(Export, EmptyTableGivesOneEmptyRecord) {
   TemporaryFolder program;
-  const auto result = Script()("clock", "2024-01-02T03:04:05")("click", "按钮_导出")("dump").run(program.path());
-  EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{kSuccess});
+  const auto result = Script()("clock", "2024-01-02T03:04:05")("click", "按钮_导出")("wait")("dump").run(program.path());
+  EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{success("2024年1月2日3时4分5秒 export.csv")});
   EXPECT_EQ(read_bytes(program.path() / "2024年1月2日3时4分5秒 export.csv"), "\r\n");
 }
 
@@ -107,15 +108,37 @@ TEST(Export, SecondExportInTheSameSecondReplacesTheFirst) {
   TemporaryFolder data;
   const auto path = data.write("d.csv", "a\r\n1\r\n2\r\n");
   Script()
-      .open(path)("clock", "2024-03-05T14:07:09")("click", "按钮_导出")("type", "编辑框_值", "2")(
-          "select", "组合框_运算符", 1)("click", "按钮_筛选")("click", "按钮_导出")
+      .open(path)("clock", "2024-03-05T14:07:09")("click", "按钮_导出")("wait")("type", "编辑框_值", "2")(
+          "select", "组合框_运算符", 1)("click", "按钮_筛选")("click", "按钮_导出")("wait")
       .run(program.path());
   EXPECT_EQ(read_bytes(program.path() / "2024年3月5日14时7分9秒 export.csv"), "[ID],a\r\n2,2\r\n");
+}
+
+// A program folder the export cannot use sends it to the documents folder, which
+// is made when it is missing.
+TEST(Export, WithoutAUsableProgramFolderGoesToTheDocumentsFolder) {
+  TemporaryFolder data;
+  TemporaryFolder home;
+  const ScopedEnvironment environment(
+      {{"HOME", home.path().string()}, {"XDG_DOCUMENTS_DIR", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}});
+  const auto path = data.write("d.csv", "a\r\n1\r\n");
+  const auto dump = Script()
+                        .open(path)("clock", "2024-03-05T14:07:09")("click", "按钮_导出")("wait")("dump", "summary")
+                        .run(data.path() / "missing")
+                        .dumps.at(0);
+  const std::filesystem::path documents = home.path() / "Documents";
+  const std::string name = "2024年3月5日14时7分9秒 export.csv";
+  EXPECT_EQ(message_texts(dump),
+            std::vector<std::string>{"导出成功！请查看文件夹<" + documents.string() + ">下的<" + name + ">"});
+  EXPECT_EQ(read_bytes(documents / name), "[ID],a\r\n1,1\r\n");
 }
 
 TEST(Export, FailedWriteIsReportedAndTouchesNothing) {
   TemporaryFolder data;
   const auto path = data.write("d.csv", "a\r\n1\r\n");
+  // Neither the program's folder nor a documents folder under a file can be made.
+  const ScopedEnvironment environment(
+      {{"HOME", path.string()}, {"XDG_DOCUMENTS_DIR", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}});
   struct Case {
     const char* name;
     std::filesystem::path program_folder;
@@ -126,7 +149,7 @@ TEST(Export, FailedWriteIsReportedAndTouchesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto dump = Script().open(path)("click", "按钮_导出")("dump", "summary").run(c.program_folder).dumps.at(0);
+    const auto dump = Script().open(path)("click", "按钮_导出")("wait")("dump", "summary").run(c.program_folder).dumps.at(0);
     EXPECT_EQ(message_texts(dump), std::vector<std::string>{"导出文件写出失败！"});
     EXPECT_EQ(dump["controls"]["按钮_导出"]["text"], "导出筛选结果");
   }
@@ -139,9 +162,30 @@ TEST(Export, ReadOnlyFolderIsReported) {
   TemporaryFolder program;
   TemporaryFolder data;
   std::filesystem::permissions(program.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  const auto dump = Script().open(data.write("d.csv", "a\r\n1\r\n"))("click", "按钮_导出")("dump", "summary")
+  // The documents folder would be made in the read-only folder too.
+  const ScopedEnvironment environment(
+      {{"HOME", program.path().string()}, {"XDG_DOCUMENTS_DIR", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}});
+  const auto dump = Script().open(data.write("d.csv", "a\r\n1\r\n"))("click", "按钮_导出")("wait")("dump", "summary")
                         .run(program.path()).dumps.at(0);
   EXPECT_EQ(message_texts(dump), std::vector<std::string>{"导出文件写出失败！"});
+}
+
+// Closing the window while the export is written stops it: no export and no
+// temporary file is left, and the program ends at once. The writer is held before
+// it writes a byte, so the close comes while it runs.
+TEST(Export, ClosingDuringAnExportLeavesNoFile) {
+  TemporaryFolder program;
+  TemporaryFolder data;
+  std::string content = "n\r\n";
+  for (int i = 1; i <= 5000; ++i) content += std::to_string(i) + "\r\n";
+  const auto result = Script()
+                          .open(data.write("n.csv", content))("type", "编辑框_值", "1")("click", "按钮_筛选")(
+                              "clock", "2024-03-05T14:07:09")("hold")("click", "按钮_导出")("dump", "summary")("close")
+                          .run(program.path());
+  EXPECT_EQ(result.status, ScriptStatus::ok);
+  EXPECT_EQ(result.dumps.at(0)["controls"]["按钮_导出"]["text"], "正在导出...");
+  EXPECT_FALSE(seven_buttons_enabled(result.dumps.at(0)));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.path()), {}), 0);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ class CreditLine : private FakeClock, public ProgramFixture {
   std::string part_one_at(std::int64_t ms) {
     now_ms = ms;
     window_.dispatch_pending_events();
-    return ansi_to_utf8(window_.status_text(1));
+    return window_.status_text(1);
   }
 };
 
@@ -78,17 +78,24 @@ TEST_F(ThreadsDeathTest, WindowOperationsFromAnotherThreadStopTheProgram) {
 #endif
 }
 
-TEST_F(Threads, TooltipsShowOnTheirTwoControlsOnly) {
-  for (Control control : {Control::单选框_ansi, Control::单选框_utf8, Control::选择框_仅预览}) window_.hover(control);
+TEST_F(Threads, TooltipsShowOnTheirThreeControlsOnly) {
+  for (Control control : {Control::单选框_ansi, Control::单选框_utf8, Control::选择框_仅预览, Control::标签_标题行,
+                          Control::编辑框_标题行}) {
+    window_.hover(control);
+  }
   const auto tooltips = window_.take_tooltips();
-  ASSERT_EQ(tooltips.size(), 2u);
+  ASSERT_EQ(tooltips.size(), 3u);
   EXPECT_EQ(tooltips[0].control, Control::单选框_utf8);
-  EXPECT_EQ(ansi_to_utf8(tooltips[0].text),
+  EXPECT_EQ(tooltips[0].text,
             "当显示文本为乱码时，可能是程序自动识别有误\r\n此时可以强制程序以指定编码格式显示文本");
   EXPECT_EQ(tooltips[1].control, Control::选择框_仅预览);
-  EXPECT_EQ(ansi_to_utf8(tooltips[1].text),
+  EXPECT_EQ(tooltips[1].text,
             "在打开文件前勾选此项，则不会对文件进行完整解析，仅预览文件头部200个字节\r\n"
             "**此选项仅在打开文件前勾选或取消有效!**");
+  EXPECT_EQ(tooltips[2].control, Control::编辑框_标题行);
+  EXPECT_EQ(tooltips[2].text,
+            "标题行以上的行不属于表格，只在[文件头部预览]中显示\r\n"
+            "输入另一个行号并按回车键，即以该行为标题行重新列出表格");
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ constexpr std::chrono::seconds kAnswerLimit{60};
 
 const std::string kExportMoment = "2024-03-05T14:07:09";
 const std::string kExportName = "2024年3月5日14时7分9秒 export.csv";
-const std::string kExportSuccess = "导出成功！请查看本程序所在文件夹下的<XXXexport.csv>";
+const std::string kExportSuccess = "导出成功！请查看本程序所在文件夹下的<2024年3月5日14时7分9秒 export.csv>";
 const std::string kUtf16Notice = "抱歉，当前版本暂未支持此编码格式。\r\n您的文本可能无法正常显示。";
 const std::string kNotARegularFile = "这不是一个普通文件（可能是文件夹或设备）";
 
@@ -94,7 +94,7 @@ Visit visit(const std::filesystem::path& file, const std::string& filter_value) 
   visit.opened = answer(process.open(file));
   process("click", "按钮_后页")("click", "按钮_尾页")("click", "按钮_前页")("click", "按钮_首页");
   visit.paged = answer(process);
-  process("clock", kExportMoment)("click", "按钮_导出");
+  process("clock", kExportMoment)("click", "按钮_导出")("wait");
   visit.exported = answer(process, "summary");
   visit.export_bytes = read_bytes(program.path() / kExportName);
   process("type", "编辑框_值", filter_value)("click", "按钮_筛选");
@@ -102,6 +102,15 @@ Visit visit(const std::filesystem::path& file, const std::string& filter_value) 
   expect_clean_exit(process);
   return visit;
 }
+
+// Eight hundred well-formed characters: enough to keep a file with a few broken
+// sequences UTF-8.
+std::string many_han() {
+  std::string text;
+  for (int k = 0; k < 800; ++k) text += "中";
+  return text;
+}
+const std::string kManyHan = many_han();
 
 TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
   struct Case {
@@ -142,18 +151,25 @@ TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
        "[ID],id,data\r\n1,1,\x01\x02\x7f\x80\xff\r\n2,2,\r\n3,3,x\x81\r\n",
        "2",
        1},
-      // A UTF-8 file (its first characters 名称 decide) with ill-formed sequences:
-      // each maximal ill-formed part shows as one '?', and its neighbours stay.
+      // A UTF-8 file with ill-formed sequences, which a long last row of well-formed
+      // characters keeps UTF-8: each maximal ill-formed part shows as one U+FFFD
+      // (EF BF BD), its neighbours stay, and the export keeps every byte.
       {"invalid UTF-8",
        "\xe5\x90\x8d\xe7\xa7\xb0,\xe5\x80\xbc\n"  // 名称,值
        "1,a\xff" "b\n2,\xc0\x80\n3,\xed\xa0\x80z\n4,x\xe4\xb8\n"
-       "5,\xe4\xb8\xad\xe6\x96\x87\n",  // 5,中文
+       "5,\xe4\xb8\xad\xe6\x96\x87\n"  // 5,中文
+       "6," + kManyHan + "\n",
        {},
        R"([["[ID]",37],["名称",45],["值",30]])",
-       {{"1", "1", "a?b"}, {"2", "2", "??"}, {"3", "3", "???z"}, {"4", "4", "x?"}, {"5", "5", "中文"}},
-       "/1页,共5行(除标题行),以及2个字段",
-       "[ID],\xe5\x90\x8d\xe7\xa7\xb0,\xe5\x80\xbc\r\n1,1,a?b\r\n2,2,??\r\n3,3,???z\r\n4,4,x?\r\n"
-       "5,5,\xe4\xb8\xad\xe6\x96\x87\r\n",
+       {{"1", "1", "a\xef\xbf\xbd" "b"},
+        {"2", "2", "\xef\xbf\xbd\xef\xbf\xbd"},
+        {"3", "3", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbdz"},
+        {"4", "4", "x\xef\xbf\xbd"},
+        {"5", "5", "中文"},
+        {"6", "6", kManyHan}},
+       "/1页,共6行(除标题行),以及2个字段",
+       "[ID],\xe5\x90\x8d\xe7\xa7\xb0,\xe5\x80\xbc\r\n1,1,a\xff" "b\r\n2,2,\xc0\x80\r\n3,3,\xed\xa0\x80z\r\n4,4,x\xe4\xb8\r\n"
+       "5,5,\xe4\xb8\xad\xe6\x96\x87\r\n6,6," + kManyHan + "\r\n",
        "5",
        1},
       {"only CRs", std::string(30, '\r'), {}, R"([["[ID]",37],["",0]])",
@@ -186,15 +202,17 @@ TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
 }
 
 // The filter tests a field as the table shows it. In a UTF-8 file a quote inside an
-// ill-formed sequence goes, but the pieces around it stay apart: EF " BC 95 shows
-// as ?"?? and its field as ??? (the quote opens no span), a number of 0.
+// ill-formed sequence goes, but the pieces around it stay apart: the field of
+// EF " BC 95 shows as three U+FFFD (the quote opens no span), a number of 0.
 TEST(HostileFiles, FilterOnInvalidUtf8TestsTheFieldAsShown) {
   TemporaryFolder data;
   ScriptProcess process(data.path());
   // 名称,值 in UTF-8 (bytes from iconv -t UTF-8), then the rows.
+  // As many broken sequences as whole ones: the file reads as UTF-8 only when forced.
   process.open(data.write("quote in a sequence.csv", "\xe5\x90\x8d\xe7\xa7\xb0,\xe5\x80\xbc\n1,\xef\"\xbc\x95\n2,0\n"));
+  process("click", "单选框_utf8")("wait");
   const Json opened = answer(process);
-  EXPECT_EQ(table_rows(opened), (Rows{{"1", "1", "???"}, {"2", "2", "0"}}));
+  EXPECT_EQ(table_rows(opened), (Rows{{"1", "1", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}, {"2", "2", "0"}}));
   process("select", "组合框_运算符", 2)("select", "组合框_字段", 1)("type", "编辑框_值", "0")("click", "按钮_筛选");
   const Json filtered = answer(process);
   EXPECT_EQ(message_texts(filtered), std::vector<std::string>{filter_result(0)});
@@ -252,7 +270,7 @@ TEST(HostileFiles, FilesOfOnlyLineEndsCountEveryEmptyLine) {
     process("select", "组合框_运算符", 3)("type", "编辑框_值", "1")("click", "按钮_筛选");
     const Json filtered = answer(process, "summary");
     EXPECT_EQ(message_texts(filtered), std::vector<std::string>{filter_result(c.last_row)});
-    process("clock", kExportMoment)("click", "按钮_导出");
+    process("clock", kExportMoment)("click", "按钮_导出")("wait");
     EXPECT_EQ(message_texts(answer(process, "summary")), std::vector<std::string>{kExportSuccess});
     std::string expected = "[ID],\r\n";
     for (int k = 1; k <= c.last_row; ++k) expected += std::to_string(k) + ",\r\n";
@@ -284,7 +302,7 @@ TEST(HostileFiles, HeaderOfAHundredThousandFieldsAndLongerRows) {
   EXPECT_EQ(rows[1].back(), "v100000");
 
   process("select", "组合框_字段", kFields - 1)("type", "编辑框_值", "v100000")("click", "按钮_筛选")(
-      "clock", kExportMoment)("click", "按钮_导出");
+      "clock", kExportMoment)("click", "按钮_导出")("wait");
   const Json exported = answer(process, "summary");
   EXPECT_EQ(message_texts(exported), (std::vector<std::string>{filter_result(2), kExportSuccess}));
   const std::string shown_row = row.substr(0, row.find(",v100001"));
@@ -317,7 +335,7 @@ TEST(HostileFiles, VeryLongFieldsArriveWhole) {
     EXPECT_TRUE(rows[k - 1][3] == std::string(std::size_t{1} << 19, ',') + "中" + shown) << "row " << k;
     expected_export += shown + "," + shown + "," + texts[k - 1] + ",\"" + quoted[k - 1] + "\"\r\n";
   }
-  process("clock", kExportMoment)("click", "按钮_导出");
+  process("clock", kExportMoment)("click", "按钮_导出")("wait");
   EXPECT_EQ(message_texts(answer(process, "summary")), std::vector<std::string>{kExportSuccess});
   EXPECT_TRUE(read_bytes(program.path() / kExportName) == expected_export);
   expect_clean_exit(process);
@@ -362,6 +380,33 @@ TEST(HostileFiles, Utf16WithAMarkIsRefusedAndTheNextOpenWorks) {
   }
 }
 
+// A path is the system's bytes: a file in a folder named in Korean, or whose name
+// has an accented letter, opens through the dialog and by a drop alike, and its
+// name shows in the caption as it is.
+TEST(HostileFiles, PathsInAnyScriptOpen) {
+  TemporaryFolder data;
+  std::filesystem::create_directory(data.path() / "한국");
+  const std::vector<std::filesystem::path> paths = {data.write("한국/cities.csv", numbered_rows(3)),
+                                                    data.write("naïve.csv", numbered_rows(3))};
+  for (const auto& path : paths) {
+    for (const bool dropped : {false, true}) {
+      SCOPED_TRACE(path.string() + (dropped ? " dropped" : " chosen in the dialog"));
+      ScriptProcess process(data.path());
+      if (dropped) {
+        process("drop", path.string())("wait");
+      } else {
+        process("dialog", path.string())("toolbar", 0)("wait");
+      }
+      const Json opened = answer(process);
+      EXPECT_EQ(message_texts(opened), std::vector<std::string>{});
+      EXPECT_EQ(opened["caption"], "Tarnlow V2.3.1    当前文件：<" + path.filename().string() + ">");
+      EXPECT_EQ(opened["state"]["file_path"], path.string());
+      EXPECT_EQ(table_rows(opened), numbered_table_rows(1, 3));
+      expect_clean_exit(process);
+    }
+  }
+}
+
 // Whatever cannot be read is refused with a message, through the dialog and by a
 // drop alike, and the document on view goes on working: its pages, its filter and
 // its export.
@@ -395,16 +440,12 @@ TEST(HostileFiles, SpecialFilesAreRefusedAndThePreviousDocumentStaysUsable) {
       {dangling, read_failure("文件不存在", dangling)},
       {data.path() / "zero.csv", read_failure(kNotARegularFile, data.path() / "zero.csv")},
       {data.path() / "null.csv", read_failure(kNotARegularFile, data.path() / "null.csv")},
-      // A name code page 936 cannot write (the Korean 한) reaches the program as '?'.
-      {data.path() / "\xed\x95\x9c.csv", read_failure("文件不存在", data.path() / "?.csv")},
   };
   // A device node of its own where the system lets the test make one.
   const auto device = data.path() / "device.csv";
   if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0) {
     cases.push_back({device, read_failure(kNotARegularFile, device)});
   }
-  data.write("\xed\x95\x9c.csv", numbered_rows(1));
-
   for (const Case& c : cases) {
     for (const bool dropped : {false, true}) {
       SCOPED_TRACE(c.path.string() + (dropped ? " dropped" : " chosen in the dialog"));
@@ -419,11 +460,12 @@ TEST(HostileFiles, SpecialFilesAreRefusedAndThePreviousDocumentStaysUsable) {
       const Json refused = answer(process, "summary");
       EXPECT_EQ(message_texts(refused), std::vector<std::string>{c.message});
       EXPECT_EQ(refused["caption"], before["caption"]);
+      EXPECT_EQ(refused["status"], before["status"]);
       EXPECT_EQ(refused["state"]["file_path"], previous.string());
 
       process("click", "按钮_后页");
       EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(21, 25));
-      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 7")("click", "按钮_筛选")("clock", kExportMoment)("click", "按钮_导出");
+      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 7")("click", "按钮_筛选")("clock", kExportMoment)("click", "按钮_导出")("wait");
       EXPECT_EQ(message_texts(answer(process, "summary")),
                 (std::vector<std::string>{filter_result(1), kExportSuccess}));
       EXPECT_EQ(read_bytes(program.path() / kExportName), "[ID],id,name\r\n7,7,name 7\r\n");
@@ -459,51 +501,84 @@ TEST(HostileFiles, FileWithoutReadPermissionIsRefused) {
 // The content is held in memory from the open on: a file deleted, cut short, grown
 // or replaced afterwards changes nothing the program shows or writes, in the
 // loaded state and while the background load still runs.
-TEST(HostileFiles, PagesShowWhatWasLoadedWhateverHappensToTheFileAfterwards) {
+// The file stays open while it is on view. Deleted, replaced by another file or
+// grown, it still gives the rows that were loaded; cut short, it can no longer give
+// them, and a page click, a filter or an export that finds this out says so and
+// leaves a window that shows nothing of the file and opens the next one.
+TEST(HostileFiles, AFileChangedAfterTheOpenGivesTheLoadedRowsOrIsReported) {
   struct Change {
     const char* name;
     void (*apply)(const std::filesystem::path&);
+    bool readable;
   };
   const Change changes[] = {
-      {"deleted", [](const std::filesystem::path& file) { std::filesystem::remove(file); }},
-      {"truncated to nothing", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 0); }},
-      {"cut in a row", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 300); }},
+      {"deleted", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, true},
       {"grown", [](const std::filesystem::path& file) {
          std::ofstream(file, std::ios::app | std::ios::binary) << "26,name 26\r\n27,name 27\r\n";
-       }},
+       }, true},
       {"replaced", [](const std::filesystem::path& file) {
          const auto other = file.parent_path() / "other.csv";
          std::ofstream(other, std::ios::binary) << "x,y\r\n1,2\r\n";
          std::filesystem::rename(other, file);
-       }},
+       }, true},
+      {"truncated to nothing", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 0); }, false},
+      {"cut in half", [](const std::filesystem::path& file) {
+         std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+       }, false},
   };
+  enum class Action { page, filter, export_page };
+  const std::pair<Action, const char*> actions[] = {
+      {Action::page, "a page click"}, {Action::filter, "a filter"}, {Action::export_page, "an export"}};
   for (const Change& change : changes) {
-    for (const bool while_loading : {false, true}) {
-      SCOPED_TRACE(std::string(change.name) + (while_loading ? " while the background load runs" : " once loaded"));
+    for (const auto& [action, action_name] : actions) {
+      SCOPED_TRACE(std::string(change.name) + " before " + action_name);
       TemporaryFolder data;
       TemporaryFolder program;
       const auto file = data.write("changing.csv", numbered_rows(25));
       ScriptProcess process(program.path());
-      process("dialog", file.string());
-      if (while_loading) process("hold");
-      process("toolbar", 0);
-      if (!while_loading) process("wait");
-      answer(process, "summary");
-
+      // The answer is awaited: the program runs on its own and must have read the
+      // file before it changes.
+      answer(process.open(file), "summary");
       change.apply(file);
-      process("click", "按钮_后页");
-      EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(21, 25));
-      process("click", "按钮_首页");
-      EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(1, 20));
-      if (while_loading) process("release")("wait");
-      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 2")("click", "按钮_筛选")("clock", kExportMoment)("click", "按钮_导出");
-      const Json exported = answer(process);
-      // name 2, 20 to 25: the rows 26 and 27 that the file gained were never loaded.
-      EXPECT_EQ(row_numbers(exported), (std::vector<std::string>{"2", "20", "21", "22", "23", "24", "25"}));
-      EXPECT_EQ(exported["state"]["line_count"], 26);
-      std::string expected = "[ID],id,name\r\n2,2,name 2\r\n";
-      for (int k = 20; k <= 25; ++k) expected += std::to_string(k) + "," + std::to_string(k) + ",name " + std::to_string(k) + "\r\n";
-      EXPECT_EQ(read_bytes(program.path() / kExportName), expected);
+      switch (action) {
+        case Action::page: process("click", "按钮_后页"); break;
+        case Action::filter:
+          process("select", "组合框_字段", 1)("type", "编辑框_值", "name 2")("click", "按钮_筛选");
+          break;
+        case Action::export_page: process("clock", kExportMoment)("click", "按钮_导出")("wait"); break;
+      }
+      process("events");
+      const Json after = answer(process);
+      if (change.readable) {
+        switch (action) {
+          case Action::page: EXPECT_EQ(table_rows(after), numbered_table_rows(21, 25)); break;
+          // name 2, 20 to 25: the rows 26 and 27 that the file gained were never loaded.
+          case Action::filter:
+            EXPECT_EQ(row_numbers(after), (std::vector<std::string>{"2", "20", "21", "22", "23", "24", "25"}));
+            break;
+          case Action::export_page: {
+            std::string expected = "[ID],id,name\r\n";
+            for (int k = 1; k <= 20; ++k) {
+              expected += std::to_string(k) + "," + std::to_string(k) + ",name " + std::to_string(k) + "\r\n";
+            }
+            EXPECT_EQ(read_bytes(program.path() / kExportName), expected);
+            break;
+          }
+        }
+        EXPECT_EQ(after["state"]["line_count"], 26);
+      } else {
+        const std::vector<std::string> messages = message_texts(after);
+        EXPECT_NE(std::find(messages.begin(), messages.end(), read_failure("文件在打开后被改动或截短", file)),
+                  messages.end());
+        EXPECT_EQ(after["caption"], "Tarnlow  V2.3.1");
+        EXPECT_EQ(after["table"]["columns"], Json::array());
+        EXPECT_EQ(after["state"]["all_lines"], 0);
+        EXPECT_TRUE(seven_buttons_enabled(after));
+        // No export is left behind, and the next file opens.
+        EXPECT_FALSE(std::filesystem::exists(program.path() / kExportName));
+        const auto next = data.write("next.csv", numbered_rows(3));
+        EXPECT_EQ(table_rows(answer(process.open(next))), numbered_table_rows(1, 3));
+      }
       expect_clean_exit(process);
     }
   }
@@ -544,7 +619,7 @@ TEST(HostileFiles, PathsWithBlanksNewlinesChineseAndTwoThousandBytes) {
       } else {
         process.open(file);
       }
-      process("click", "按钮_后页")("clock", kExportMoment)("click", "按钮_导出");
+      process("click", "按钮_后页")("clock", kExportMoment)("click", "按钮_导出")("wait");
       const Json dump = answer(process);
       EXPECT_EQ(dump["caption"], "Tarnlow V2.3.1    当前文件：<" + c.file_name + ">");
       EXPECT_EQ(dump["state"]["file_path"], file.string());
@@ -568,20 +643,20 @@ class ProgramInThisProcess : public ::testing::Test {
   }
   ~ProgramInThisProcess() override {
     window_.close_main_window();
-    stop_background_load();
+    join_background_load();
     release_document_state();
     install_toolkit(nullptr);
   }
 
   void open(const std::filesystem::path& file) {
-    window_.queue_dialog_answer(utf8_to_ansi(file.string()));
+    window_.queue_dialog_answer(std::string(file.string()));
     window_.click_toolbar_button(0);
     ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(120)));
   }
 
   std::vector<std::string> message_texts() {
     std::vector<std::string> texts;
-    for (const auto& message : window_.take_messages()) texts.push_back(ansi_to_utf8(message.text));
+    for (const auto& message : window_.take_messages()) texts.push_back(message.text);
     return texts;
   }
 
@@ -592,7 +667,7 @@ class ProgramInThisProcess : public ::testing::Test {
     for (std::int64_t row = 0; row < table_store().row_count(); ++row) {
       table_store().row_cells(row, cells);
       rows.emplace_back();
-      for (std::string_view cell : cells) rows.back().push_back(ansi_to_utf8(cell));
+      for (std::string_view cell : cells) rows.back().emplace_back(cell);
     }
     return rows;
   }
@@ -621,7 +696,7 @@ TEST_F(ProgramInThisProcess, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole)
   const std::vector<std::string>& fields = window_.combo(Control::组合框_字段).items;
   ASSERT_EQ(fields.size(), 1u);
   EXPECT_TRUE(fields[0] == line);
-  EXPECT_EQ(ansi_to_utf8(window_.control(Control::标签_总页数).text), "/0页,共0行(除标题行),以及1个字段");
+  EXPECT_EQ(window_.control(Control::标签_总页数).text, "/0页,共0行(除标题行),以及1个字段");
 
   window_.click(Control::按钮_后页);
   window_.click(Control::按钮_尾页);
@@ -629,6 +704,7 @@ TEST_F(ProgramInThisProcess, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole)
   window_.click(Control::按钮_筛选);
   window_.fix_local_date_time({2024, 3, 5, 14, 7, 9});
   window_.click(Control::按钮_导出);
+  ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(120)));
   EXPECT_EQ(message_texts(), (std::vector<std::string>{filter_result(0), kExportSuccess}));
   const std::string exported = read_bytes(program_.path() / kExportName);
   ASSERT_EQ(exported.size(), kBytes + 7);

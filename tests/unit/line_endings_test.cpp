@@ -1,8 +1,8 @@
 #include "loading/line_endings.h"
-#include "shared/line_end_counting.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -10,6 +10,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "base/line_index.h"
+#include "loading/line_starts.h"
+#include "shared/line_cut_reference.h"
+#include "shared/line_end_counting.h"
 
 namespace tarnlow {
 namespace {
@@ -53,21 +58,6 @@ LineEndCounts count_byte_by_byte(std::string_view bytes) {
   return counts;
 }
 
-// The lines of raw content, cut at every line end that the counts count; a line
-// end at the very end opens no further line.
-std::vector<std::string> lines_of_raw(std::string_view bytes) {
-  std::vector<std::string> lines(1);
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] != '\r' && bytes[i] != '\n') {
-      lines.back() += bytes[i];
-      continue;
-    }
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    if (i + 1 < bytes.size()) lines.emplace_back();
-  }
-  return lines;
-}
-
 std::string random_line_content(std::mt19937& generator, std::size_t size) {
   // Mostly line ends, so that runs such as CR CR LF and LF LF turn up often.
   static constexpr char kAlphabet[] = {'\r', '\n', '\r', '\n', 'a', 'z', '\0', '\xd6'};
@@ -83,32 +73,26 @@ std::string repeated(std::string_view bytes, int times) {
   return result;
 }
 
-std::string normalised(std::string_view raw, LineEnd target) {
-  ByteBuffer content(raw);
-  EXPECT_EQ(normalise_line_ends(content, target, count_line_ends(raw)), BufferStatus::ok);
-  return std::string(content.view());
-}
-
-TEST(LineEndingsTest, AnalysesAndNormalisesTheTenExampleContents) {
+TEST(LineEndingsTest, AnalysesTheTenExampleContents) {
   struct Case {
     const char* raw;
     std::int64_t raw_line_count;
     LineEndCounts counts;
     LineEnd decision;
-    const char* normalised;
+    const char* separator;
   };
   const Case cases[] = {
-      {"a\r\nb\r\n", 2, {2, 0, 0}, LineEnd::crlf, "a\r\nb\r\n"},
-      {"a\nb\n", 3, {0, 2, 0}, LineEnd::lf, "a\nb\n"},
-      {"a\rb\rz", 1, {0, 0, 2}, LineEnd::cr, "a\rb\rz"},
-      {"h\r\nx", 2, {1, 0, 0}, LineEnd::crlf, "h\r\nx"},
-      {"a\r\nb\nz\n", 4, {1, 2, 0}, LineEnd::lf, "a\nb\nz\n"},
-      {"a\r\nb\nz\r\nd\r\n", 4, {3, 1, 0}, LineEnd::crlf, "a\r\nb\r\nz\r\nd\r\n"},
-      {"a\r\nb\rz\r\n", 2, {2, 0, 1}, LineEnd::crlf, "a\r\nb\r\nz\r\n"},
-      {"abz", 1, {0, 0, 0}, LineEnd::lf, "abz"},
-      {"a\rb\nz\rd", 2, {0, 1, 2}, LineEnd::cr, "a\rb\rz\rd"},
-      // The lone CRs are counted too now; LF still wins, as it is tested first.
-      {"a\n\nb\rz\rd", 3, {0, 2, 2}, LineEnd::lf, "a\n\nb\nz\nd"},
+      {"a\r\nb\r\n", 2, {2, 0, 0}, LineEnd::crlf, "\r\n"},
+      {"a\nb\n", 3, {0, 2, 0}, LineEnd::lf, "\n"},
+      {"a\rb\rz", 1, {0, 0, 2}, LineEnd::cr, "\r"},
+      {"h\r\nx", 2, {1, 0, 0}, LineEnd::crlf, "\r\n"},
+      {"a\r\nb\nz\n", 4, {1, 2, 0}, LineEnd::lf, "\n"},
+      {"a\r\nb\nz\r\nd\r\n", 4, {3, 1, 0}, LineEnd::crlf, "\r\n"},
+      {"a\r\nb\rz\r\n", 2, {2, 0, 1}, LineEnd::crlf, "\r\n"},
+      {"abz", 1, {0, 0, 0}, LineEnd::lf, "\n"},
+      {"a\rb\nz\rd", 2, {0, 1, 2}, LineEnd::cr, "\r"},
+      // The lone CRs are counted too; LF still wins, as it is tested first.
+      {"a\n\nb\rz\rd", 3, {0, 2, 2}, LineEnd::lf, "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.raw)));
@@ -117,35 +101,7 @@ TEST(LineEndingsTest, AnalysesAndNormalisesTheTenExampleContents) {
     EXPECT_EQ(counts, c.counts);
     const LineEnd decision = choose_line_end(counts, count_lines(c.raw));
     EXPECT_EQ(decision, c.decision);
-    EXPECT_EQ(normalised(c.raw, decision), c.normalised);
-  }
-}
-
-TEST(LineEndingsTest, NormalisingNeverMergesOrSplitsLines) {
-  const std::string far_apart = "a\n" + std::string(10000, 'x') + "\r" + std::string(5000, 'y') + "\r\n";
-  struct Case {
-    const char* name;
-    std::string raw;
-    LineEnd target;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"two lone LFs become two CRs", "a\n\nb", LineEnd::cr, "a\r\rb"},
-      {"an LF first becomes a CR", "\nab\rc", LineEnd::cr, "\rab\rc"},
-      {"CR CR LF becomes two LFs", "x\r\r\ny", LineEnd::lf, "x\n\ny"},
-      {"line ends up to the very end become CR LF", "a\nb\nc\rd\n", LineEnd::crlf, "a\r\nb\r\nc\r\nd\r\n"},
-      {"a CR last is lone, to CR LF", "a\r\nb\r", LineEnd::crlf, "a\r\nb\r\n"},
-      {"a CR last is lone, to LF", "a\r\nb\r", LineEnd::lf, "a\nb\n"},
-      {"LF CR is two line ends", "a\n\rb", LineEnd::crlf, "a\r\n\r\nb"},
-      {"only line ends", "\r\n\n\r\r", LineEnd::lf, "\n\n\n\n"},
-      {"a CR LF pair stays one line end", "\r\n", LineEnd::cr, "\r"},
-      {"empty content", "", LineEnd::crlf, ""},
-      {"line ends thousands of bytes apart", far_apart, LineEnd::crlf,
-       "a\r\n" + std::string(10000, 'x') + "\r\n" + std::string(5000, 'y') + "\r\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(normalised(c.raw, c.target), c.expected);
+    EXPECT_EQ(separator_of(decision), c.separator);
   }
 }
 
@@ -161,22 +117,6 @@ TEST(LineEndingsTest, CountLinesCountsLfBytesPlusOneUnlessTheEndIsCrLf) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
     EXPECT_EQ(count_lines(c.bytes), c.expected);
-  }
-}
-
-TEST(LineEndingsTest, ExactLineCountOmitsTheLineAfterAFinalSeparator) {
-  struct Case {
-    const char* content;
-    std::int64_t separators;
-    std::int64_t expected;
-  };
-  const Case cases[] = {
-      {"", 0, 1},       {"a", 0, 1},        {"a\nb", 1, 2},       {"a\nb\n", 2, 2},
-      {"a\rb\rc", 2, 3}, {"a\rb\r", 2, 2},  {"a\r\nb\r\n", 2, 2}, {"\n", 1, 1},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::PrintToString(std::string(c.content)));
-    EXPECT_EQ(exact_line_count(c.content, c.separators), c.expected);
   }
 }
 
@@ -257,69 +197,125 @@ TEST(LineEndingsTest, CounterDecidesACrAtTheEndOfASliceByTheNextSlice) {
   }
 }
 
-// The content cut at every separator, a final one starting no further line.
-std::vector<std::string> split_at(std::string_view content, std::string_view separator) {
-  std::vector<std::string> parts;
-  std::size_t from = 0;
-  do {
-    const std::size_t hit = content.find(separator, from);
-    parts.emplace_back(content.substr(from, hit == std::string_view::npos ? std::string_view::npos : hit - from));
-    if (hit == std::string_view::npos) break;
-    from = hit + separator.size();
-  } while (from < content.size());
-  return parts;
+TEST(LineEndingsTest, ThenTakesInTheCountsOfTheContentThatFollows) {
+  for (unsigned seed = 1; seed <= 30; ++seed) {
+    std::mt19937 generator(seed);
+    const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 80)(generator);
+    const std::string bytes = random_line_content(generator, size);
+    const LineEndCounts whole = count_line_ends(bytes);
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) {
+      // The content is never cut between the CR and the LF of a pair.
+      if (cut > 0 && cut < bytes.size() && bytes[cut - 1] == '\r' && bytes[cut] == '\n') continue;
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", cut at " << cut << " of "
+                                      << testing::PrintToString(bytes));
+      LineEndCounter first;
+      LineEndCounter later;
+      first.feed(std::string_view(bytes).substr(0, cut));
+      later.feed(std::string_view(bytes).substr(cut));
+      first.then(later);
+      EXPECT_EQ(first.finish(), whole);
+      EXPECT_EQ(first.lf_bytes(), whole.crlf + whole.lone_lf);
+      EXPECT_EQ(first.raw_line_count(), count_lines(bytes));
+    }
+  }
+
+  // The merged counter goes on where the later one stopped: a CR last in it pairs
+  // with an LF fed afterwards.
+  LineEndCounter first;
+  LineEndCounter later;
+  first.feed("a\n");
+  later.feed("b\r");
+  first.then(later);
+  first.feed("\n");
+  EXPECT_EQ(first.finish(), (LineEndCounts{1, 1, 0}));
+  EXPECT_EQ(first.raw_line_count(), 2);
 }
 
-TEST(LineEndingsTest, NormalisedLinesAreTheRawLines) {
-  for (unsigned seed = 1; seed <= 200; ++seed) {
+// The starts a collector records for a content fed in slices of `slice` bytes.
+std::vector<std::uint64_t> collected_starts(std::string_view content, std::size_t slice, std::uint64_t first_line) {
+  LineIndex starts;
+  LineStartCollector collector(starts, 0, first_line);
+  for (std::size_t offset = 0; offset < content.size(); offset += slice) {
+    EXPECT_EQ(collector.feed(content.substr(offset, slice)), BufferStatus::ok);
+  }
+  EXPECT_EQ(collector.finish(false), BufferStatus::ok);
+  std::vector<std::uint64_t> result;
+  for (std::int64_t k = 0; k < starts.size(); ++k) result.push_back(starts[k]);
+  return result;
+}
+
+TEST(LineStartsTest, CollectorFindsTheLinesOfAPlainCutWhateverTheSlices) {
+  struct Case {
+    std::string name;
+    std::string content;
+    std::uint64_t first_line;
+  };
+  std::vector<Case> cases = {
+      {"empty", "", 0},
+      {"one line", "a", 0},
+      {"only LF", "\n", 0},
+      {"only CR", "\r", 0},
+      {"only CR LF", "\r\n", 0},
+      {"CR LF between", "a\r\nb", 0},
+      {"LF last", "a\nb\n", 0},
+      {"CR last", "a\rb\r", 0},
+      {"CR, CR LF, LF", "\r\r\n\n", 0},
+      {"LF CR is two line ends", "a\n\rb", 0},
+      {"line ends 16 bytes apart",
+       repeated(std::string(15, 'x') + "\n", 4) + repeated(std::string(14, 'y') + "\r\n", 4), 0},
+      {"after a byte-order mark", "\xef\xbb\xbfid\r\n1,x\r\n", 3},
+      {"a byte-order mark alone", "\xef\xbb\xbf", 3},
+      {"a byte-order mark and a line end", "\xef\xbb\xbf\n", 3},
+  };
+  for (unsigned seed = 1; seed <= 12; ++seed) {
     std::mt19937 generator(seed);
-    const std::size_t size = std::uniform_int_distribution<std::size_t>(0, 300)(generator);
-    const std::string raw = random_line_content(generator, size);
-    SCOPED_TRACE(testing::Message() << "seed " << seed << ", raw " << testing::PrintToString(raw));
-    const LineEndCounts counts = count_line_ends(raw);
-    const std::vector<std::string> raw_lines = lines_of_raw(raw);
-    const struct {
-      LineEnd target;
-      LineEndCounts only_that_kind;
-    } targets[] = {
-        {LineEnd::crlf, {counts.total(), 0, 0}},
-        {LineEnd::lf, {0, counts.total(), 0}},
-        {LineEnd::cr, {0, 0, counts.total()}},
-    };
-    for (const auto& [target, only_that_kind] : targets) {
-      SCOPED_TRACE(name_of(target));
-      const ByteBuffer content(normalised(raw, target));
-      EXPECT_EQ(split_at(content.view(), separator_of(target)), raw_lines);
-      EXPECT_EQ(exact_line_count(content.view(), counts.total()), static_cast<std::int64_t>(raw_lines.size()));
-      EXPECT_EQ(count_line_ends(content.view()), only_that_kind);
+    const std::size_t size = seed <= 10 ? std::uniform_int_distribution<std::size_t>(0, 100)(generator) : 3000;
+    cases.push_back({"random, seed " + std::to_string(seed), random_line_content(generator, size), 0});
+  }
+  for (const Case& c : cases) {
+    const std::vector<std::uint64_t> expected = reference::line_starts(c.content, c.first_line);
+    for (std::size_t slice = 1; slice <= c.content.size() + 1; slice = slice < 20 ? slice + 1 : slice * 3) {
+      SCOPED_TRACE(testing::Message() << c.name << ", slices of " << slice);
+      EXPECT_EQ(collected_starts(c.content, slice, c.first_line), expected);
     }
   }
 }
 
-TEST(LineEndingsTest, LargeContentIsNormalisedWithPausesForTheCaller) {
-  // Long enough for the pass to pause more than once, and with line ends of both
-  // kinds throughout, so that both passes move nearly every byte.
-  std::mt19937 generator(7);
-  std::string raw;
-  std::string as_crlf;
-  std::string as_lf;
-  while (raw.size() < (std::size_t{17} << 20)) {
-    const std::string line(std::uniform_int_distribution<std::size_t>(0, 120)(generator), 'x');
-    raw += line + (std::bernoulli_distribution(0.6)(generator) ? "\r\n" : "\n");
-    as_crlf += line + "\r\n";
-    as_lf += line + "\n";
-  }
-  const struct {
-    LineEnd target;
-    const std::string& expected;
-  } targets[] = {{LineEnd::crlf, as_crlf}, {LineEnd::lf, as_lf}};
-  for (const auto& [target, expected] : targets) {
-    SCOPED_TRACE(name_of(target));
-    ByteBuffer content(raw);
-    int pauses = 0;
-    ASSERT_EQ(normalise_line_ends(content, target, count_line_ends(raw), [&pauses] { ++pauses; }), BufferStatus::ok);
-    EXPECT_GE(pauses, 2);
-    EXPECT_TRUE(content.view() == expected);
+TEST(LineStartsTest, FinishKeepsTheStartAfterALineEndOnlyWhenMoreFollows) {
+  struct Case {
+    const char* name;
+    std::uint64_t slice_offset;
+    std::optional<std::uint64_t> first_line;
+    std::vector<std::string> slices;
+    bool more_follows;
+    std::vector<std::uint64_t> expected;
+  };
+  const Case cases[] = {
+      {"CR LF across slices", 0, 0, {"a\r", "\nb"}, false, {0, 3}},
+      {"CR LF across an empty slice", 0, 0, {"a\r", "", "\nb"}, false, {0, 3}},
+      {"CR before a letter in the next slice", 0, 0, {"a\r", "b"}, false, {0, 2}},
+      {"CR LF split, and last of all", 0, 0, {"a\r", "\n"}, false, {0}},
+      {"CR last of all", 0, 0, {"a\r"}, false, {0}},
+      {"CR last, more follows", 0, 0, {"a\r"}, true, {0, 2}},
+      {"LF last of all", 0, 0, {"a\n"}, false, {0}},
+      {"LF last, more follows", 0, 0, {"a\n"}, true, {0, 2}},
+      {"nothing fed", 0, 0, {}, false, {0}},
+      {"continuing at 100", 100, std::nullopt, {"x\ny"}, false, {102}},
+      {"continuing, without a line end", 100, std::nullopt, {"xy"}, false, {}},
+      {"continuing, a CR LF last of all", 100, std::nullopt, {"x\r", "\n"}, false, {}},
+      {"continuing, the only line end last of all", 100, std::nullopt, {"x\n"}, false, {}},
+      {"continuing, two line ends, the last last of all", 100, std::nullopt, {"\nx\n"}, false, {101}},
+      {"continuing, a line end last, more follows", 100, std::nullopt, {"x\n"}, true, {102}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LineIndex starts;
+    LineStartCollector collector(starts, c.slice_offset, c.first_line);
+    for (const std::string& slice : c.slices) ASSERT_EQ(collector.feed(slice), BufferStatus::ok);
+    ASSERT_EQ(collector.finish(c.more_follows), BufferStatus::ok);
+    std::vector<std::uint64_t> recorded;
+    for (std::int64_t k = 0; k < starts.size(); ++k) recorded.push_back(starts[k]);
+    EXPECT_EQ(recorded, c.expected);
   }
 }
 

@@ -84,8 +84,8 @@ TEST(OpenFile, Utf8FileWithMarkShowsTheSameTableWithoutTheMark) {
   EXPECT_EQ(dump["state"]["encoding_code"], 1);
   EXPECT_EQ(dump["state"]["line_count"], 3);
   EXPECT_EQ(dump["state"]["line_separator"], "0a");
-  // The preview shows the raw head, mark included (U+FEFF has no place in code page 936).
-  EXPECT_EQ(dump["controls"]["编辑框_预览"]["text"], "?姓名,城市\n张三,北京\n李四,\"上海,浦东\"\n");
+  // The preview shows the raw head, mark included.
+  EXPECT_EQ(dump["controls"]["编辑框_预览"]["text"], "\xef\xbb\xbf姓名,城市\n张三,北京\n李四,\"上海,浦东\"\n");
 }
 
 TEST(OpenFile, ColumnWidthsFollowTheTitleLength) {
@@ -228,27 +228,32 @@ TEST(OpenFile, PreviewOnlyShowsTheHeadAndCountsLinesExactly) {
   EXPECT_EQ(dump["status_log"].back(), "正在加载预览信息...");
 }
 
-TEST(OpenFile, PreviewOnlyAfterAFullLoadLeavesThePreviousDocumentWorking) {
+TEST(OpenFile, PreviewOnlyAfterAFullLoadLeavesNothingActingOnThePreviousFile) {
   TemporaryFolder folder;
   const auto full = folder.write("full.csv", numbered_rows(45));
   const auto small = folder.write("small.csv", numbered_rows(3));
   const auto result = Script()
-                          .open(full)("click", "选择框_仅预览")("dialog", small.string())("toolbar", 0)(
-                              "click", "按钮_尾页")("dump")("select", "组合框_运算符", 1)("select", "组合框_字段", 1)(
-                              "type", "编辑框_值", "n44")(
-                              "click", "按钮_筛选")("dump")
+                          .open(full)("click", "选择框_仅预览")("dialog", small.string())("toolbar", 0)("dump")(
+                              "click", "选择框_仅预览")("dialog", small.string())("toolbar", 0)("wait")("dump")
                           .run();
-  const Json& paged = result.dumps.at(0);
-  EXPECT_EQ(paged["controls"]["标签_总页数"]["text"], "本文档共 4 行");
-  EXPECT_EQ(row_numbers(paged), (std::vector<std::string>{"41", "42", "43", "44", "45"}));
-  EXPECT_EQ(paged["state"]["all_lines"], 46);
-  const Json& filtered = result.dumps.at(1);
-  EXPECT_EQ(row_numbers(filtered), (std::vector<std::string>{"44"}));
+  const Json& previewed = result.dumps.at(0);
+  EXPECT_EQ(previewed["controls"]["标签_总页数"]["text"], "本文档共 4 行");
+  EXPECT_EQ(previewed["tab"], 1);
+  EXPECT_EQ(previewed["table"]["columns"], Json::array());
+  EXPECT_EQ(previewed["table"]["row_count"], 0);
+  EXPECT_EQ(previewed["combos"]["组合框_字段"]["items"], Json::array());
+  EXPECT_EQ(previewed["state"]["all_lines"], 0);
+  EXPECT_FALSE(seven_buttons_enabled(previewed));
+  // The next full load brings everything back.
+  const Json& loaded = result.dumps.at(1);
+  EXPECT_EQ(row_numbers(loaded), (std::vector<std::string>{"1", "2", "3"}));
+  EXPECT_TRUE(seven_buttons_enabled(loaded));
 }
 
 TEST(OpenFile, ForcedEncodingReloadsTheFileWithoutDetection) {
   TemporaryFolder folder;
-  // Starts with ten ASCII bytes, so detection takes this UTF-8 file for ANSI.
+  // Its one well-formed sequence makes it UTF-8 for detection; the radio buttons
+  // force either encoding whatever detection says.
   const auto path = folder.write("a.csv", "name,city\r\nzhang,\xe5\x8c\x97\xe4\xba\xac\r\n");
   const auto result = Script()
                           .open(path)("dump")("click", "单选框_utf8")("wait")("dump")("click", "单选框_ansi")(
@@ -260,7 +265,7 @@ TEST(OpenFile, ForcedEncodingReloadsTheFileWithoutDetection) {
   const Json& as_utf8 = result.dumps[1];
   const Json& as_ansi = result.dumps[2];
   const Json& reopened = result.dumps[3];
-  EXPECT_EQ(detected["state"]["encoding_code"], 4);
+  EXPECT_EQ(detected["state"]["encoding_code"], 1);
   EXPECT_EQ(as_utf8["state"]["encoding_code"], 1);
   EXPECT_EQ(as_utf8["controls"]["标签_编码"]["text"], "当前文档的编码被识别为<Utf-8>");
   EXPECT_EQ(table_rows(as_utf8), (std::vector<std::vector<std::string>>{{"1", "zhang", "北京"}}));
@@ -268,9 +273,11 @@ TEST(OpenFile, ForcedEncodingReloadsTheFileWithoutDetection) {
   EXPECT_TRUE(as_utf8["controls"]["单选框_utf8"]["checked"].get<bool>());
   EXPECT_EQ(as_ansi["state"]["encoding_code"], 4);
   EXPECT_TRUE(as_ansi["controls"]["单选框_ansi"]["checked"].get<bool>());
+  // 北京 read as code page 936: E5 8C is 鍖, 97 E4 is 椾, BA AC is 含.
+  EXPECT_EQ(table_rows(as_ansi), (std::vector<std::vector<std::string>>{{"1", "zhang", "鍖椾含"}}));
   EXPECT_FALSE(as_ansi["controls"]["单选框_utf8"]["checked"].get<bool>());
   EXPECT_FALSE(reopened["controls"]["单选框_ansi"]["checked"].get<bool>());
-  EXPECT_EQ(reopened["state"]["encoding_code"], 4);
+  EXPECT_EQ(reopened["state"]["encoding_code"], 1);
 }
 
 TEST(OpenFile, RadioButtonsLoadNothingBeforeAFileIsChosen) {
@@ -382,13 +389,23 @@ TEST(OpenFile, Utf16FilesAreReportedAndRefused) {
     SCOPED_TRACE(c.name);
     TemporaryFolder folder;
     const auto previous = folder.write("previous.csv", numbered_rows(2));
-    const auto result = Script().open(previous)("dialog", folder.write("u16.csv", c.content).string())(
-                            "toolbar", 0)("wait")("dump").run();
-    const Json& dump = result.dumps.at(0);
+    const auto result = Script().open(previous)("dump")("dialog", folder.write("u16.csv", c.content).string())(
+                            "toolbar", 0)("wait")("dump")("click", "按钮_后页")("dump").run();
+    const Json& before = result.dumps.at(0);
+    const Json& dump = result.dumps.at(1);
     EXPECT_EQ(message_texts(dump), c.messages);
-    EXPECT_FALSE(seven_buttons_enabled(dump));
+    // The refused open is taken back whole: the previous document stays in use.
+    EXPECT_TRUE(seven_buttons_enabled(dump));
     EXPECT_EQ(dump["table"]["row_count"], 2);
-    EXPECT_EQ(dump["state"]["is_idle"], 1);
+    for (const char* key : {"caption", "status"}) EXPECT_EQ(dump[key], before[key]) << key;
+    Json state = dump["state"];
+    Json state_before = before["state"];
+    state.erase("longest_gap_ms");
+    state_before.erase("longest_gap_ms");
+    EXPECT_EQ(state, state_before);
+    EXPECT_EQ(dump["controls"]["标签_总页数"], before["controls"]["标签_总页数"]);
+    EXPECT_EQ(dump["controls"]["标签_编码"], before["controls"]["标签_编码"]);
+    EXPECT_EQ(result.dumps.at(2)["table"]["row_count"], 2);
   }
 }
 

@@ -1,11 +1,9 @@
 // Running out of memory is reported, never a termination. The shortage is made for
-// real: tarnlow-script runs under an address-space limit that holds the file's
-// bytes but not the offsets of its lines, so the background load is the step that
-// finds no memory.
+// real: tarnlow-script runs under an address-space limit too small for the offsets
+// of the lines of a file of many short lines, which the read of the file records.
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,10 +27,10 @@ bool built_with_sanitizers() {
   return false;
 }
 
-TEST(OutOfMemory, TheBackgroundLoadReportsItAndLeavesAUsableWindow) {
+TEST(OutOfMemory, TheOpenIsReportedAndTakenBackAndTheWindowStaysUsable) {
   // The sanitizers reserve terabytes of address space for themselves.
   if (built_with_sanitizers()) GTEST_SKIP() << "an address-space limit cannot apply under the sanitizers";
-  // 40 million empty lines: 40 MB of bytes, but 320 MB of line offsets.
+  // 40 million empty lines: 40 MB of bytes, but 160 MB of line offsets.
   TemporaryFolder folder;
   const auto huge = folder.write("many lines.csv", std::string(40'000'000, '\n'));
   const auto small = folder.write("small.csv", "name,city\r\na,b\r\n");
@@ -43,10 +41,10 @@ TEST(OutOfMemory, TheBackgroundLoadReportsItAndLeavesAUsableWindow) {
   ASSERT_TRUE(after_huge.has_value()) << process.errors();
   EXPECT_EQ(message_texts(*after_huge),
             std::vector<std::string>{"文件读取失败：内存不足，无法容纳整个文件！\r\n" + huge.string()});
-  // The first page was shown while the lines were cut, so the failure came after it.
-  const Json& log = (*after_huge)["status_log"];
-  EXPECT_NE(std::find(log.begin(), log.end(), "正在全力加载数据！筛选及导出暂无法使用，请耐心等待加载完成..."), log.end());
+  // Taken back whole: the window is as it was before the open.
   EXPECT_EQ((*after_huge)["caption"], "Tarnlow  V2.3.1");
+  EXPECT_EQ((*after_huge)["status"][0], "");
+  EXPECT_EQ((*after_huge)["state"]["file_path"], "");
   EXPECT_EQ((*after_huge)["table"]["columns"], Json::array());
   EXPECT_EQ((*after_huge)["state"]["is_idle"], 1);
   EXPECT_EQ((*after_huge)["state"]["all_lines"], 0);

@@ -21,7 +21,7 @@ class ProgramFixture : public ::testing::Test {
   }
   ~ProgramFixture() override {
     window_.close_main_window();
-    stop_background_load();
+    join_background_load();
     release_document_state();
     install_toolkit(nullptr);
   }

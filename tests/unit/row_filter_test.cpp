@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <regex>
 #include <string>
+#include <string_view>
 
 #include "filter/number_of_text.h"
 #include "filter/row_filter.h"
-#include "base/text_conversion.h"
 #include "program_fixture.h"
 #include "script_harness.h"
 
@@ -31,9 +34,9 @@ std::vector<std::string> filter_values(const std::vector<std::string>& values, O
 TEST(RowFilter, OperatorsOnATableOfCases) {
   struct Case {
     const char* name;
-    std::vector<std::string> fields;
+    std::vector<std::string> fields;  // the file's bytes
     Operator op;
-    std::string value;
+    std::string value;  // as typed
     std::vector<std::string> matching_rows;
   };
   const Case cases[] = {
@@ -46,33 +49,119 @@ TEST(RowFilter, OperatorsOnATableOfCases) {
       {"> outside the tolerance only", {"5"}, greater, "5.00000005", {}},
       {"texts without a number count 0", {"abc", "0", "", "2"}, less, "1", {"1", "2", "3"}},
       {"leading blanks and signs", {"  -3", "+7", "1e2", "1e", ".5"}, greater, "0.4", {"2", "3", "4", "5"}},
-      // Full-width "１２" (A3B1 A3B2) and an ideographic space (A1A1) before it read as " 12".
-      {"full-width digits", {"\xa1\xa1\xa3\xb1\xa3\xb2", "11"}, greater, "11.5", {"1"}},
+      // GBK: an ideographic space (A1A1) and full-width "１２" (A3B1 A3B2) read as " 12".
+      {"GBK full-width digits", {"\xa1\xa1\xa3\xb1\xa3\xb2", "11"}, greater, "11.5", {"1"}},
+      // UTF-8: the same as E3 80 80, EF BC 91 EF BC 92.
+      {"UTF-8 full-width digits", {"\xe3\x80\x80\xef\xbc\x91\xef\xbc\x92", "11"}, greater, "11.5", {"1"}},
       {"contains is case-sensitive", {"A", "a", "bab"}, contains, "a", {"2", "3"}},
-      // 中 is D6 D0 and 兄 is D0 D6: "\xd0" only occurs as the second byte of 中, then
-      // as the first byte of 兄.
-      {"contains skips second bytes", {"\xd6\xd0", "\xd0\xd6"}, contains, "\xd0\xd6", {"2"}},
+      // GBK: 中 is D6 D0 and 兄 is D0 D6, so D0 D6 lies across 中中 and then is 兄.
+      {"contains skips second bytes", {"\xd6\xd0\xd6\xd0", "\xd6\xd0\xd0\xd6"}, contains, "兄", {"2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string value = ansi_to_utf8(c.value);
-    std::vector<std::string> fields;
-    for (const std::string& field : c.fields) fields.push_back(ansi_to_utf8(field));
-    EXPECT_EQ(filter_values(fields, c.op, value), c.matching_rows);
+    EXPECT_EQ(filter_values(c.fields, c.op, c.value), c.matching_rows);
   }
 }
 
+// Switches the C library to a locale whose decimal point is a comma for as long as
+// it lives, then back to the locale it found.
+class DecimalCommaLocale {
+ public:
+  DecimalCommaLocale() : previous_(setlocale(LC_ALL, nullptr)) {
+    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR", "ru_RU.UTF-8", "es_ES.UTF-8"}) {
+      if (setlocale(LC_ALL, name) != nullptr && std::string_view(localeconv()->decimal_point) == ",") {
+        name_ = name;
+        return;
+      }
+    }
+    setlocale(LC_ALL, previous_.c_str());
+  }
+  ~DecimalCommaLocale() { setlocale(LC_ALL, previous_.c_str()); }
+  DecimalCommaLocale(const DecimalCommaLocale&) = delete;
+  DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
+
+  // Empty when no such locale is installed.
+  const std::string& name() const { return name_; }
+
+ private:
+  std::string previous_;
+  std::string name_;
+};
+
 TEST(RowFilter, NumberOfTextIsIndependentOfTheLocale) {
+  const std::string before = setlocale(LC_ALL, nullptr);
+  {
+    const DecimalCommaLocale comma;
+    if (comma.name().empty()) GTEST_SKIP() << "no locale with a decimal comma is installed (de_DE.UTF-8, fr_FR.UTF-8)";
+    // The C library itself now reads "3,5" as 3.5.
+    ASSERT_EQ(std::strtod("3,5", nullptr), 3.5) << comma.name();
+    struct Case {
+      const char* text;
+      double number;
+    };
+    const Case cases[] = {{"3.5", 3.5}, {"3,5", 3},          {"-2.5e1x", -25}, {"1e+2", 100},
+                          {"1e-", 1},   {"1e999", HUGE_VAL}, {"1e-999", 0},    {"0.1", 0.1}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.text);
+      EXPECT_EQ(number_of_text(c.text, EncodingCode::ansi), c.number);
+      EXPECT_EQ(number_of_text(c.text, EncodingCode::utf8), c.number);
+    }
+  }
+  EXPECT_EQ(setlocale(LC_ALL, nullptr), before);
+}
+
+// GBK bytes as code page 936 makes them: a full-width form is A3 and its ASCII
+// byte + 0x80 (１ A3B1, － A3AD, ． A3AE, ｅ A3E5, ， A3AC), the ideographic space is
+// A1A1. UTF-8 bytes: U+FF01 to U+FF5E are EF BC 81 to EF BD 9E (１ EF BC 91,
+// － EF BC 8D, ． EF BC 8E, ｅ EF BD 85, ， EF BC 8C), the ideographic space is E3 80 80.
+TEST(RowFilter, NumberOfTextReadsFullWidthFormsAndBlanks) {
+  constexpr auto gbk = EncodingCode::ansi;
+  constexpr auto utf8 = EncodingCode::utf8;
   struct Case {
-    const char* text;
+    const char* name;
+    EncodingCode encoding;
+    std::string_view text;
     double number;
   };
-  const Case cases[] = {{"3.5", 3.5},   {"3,5", 3},    {"-2.5e1x", -25},       {"1e+2", 100}, {"1e-", 1},
-                        {".", 0},       {"-", 0},      {"\t 7", 7},            {"abc", 0},    {"", 0},
-                        {"1e999", HUGE_VAL}, {"1e-999", 0}, {"\xa3\xad\xa3\xb1", -1}};
+  const Case cases[] = {
+      {"plain decimal", gbk, "3.5", 3.5},
+      {"a comma ends the number", gbk, "3,5", 3},
+      {"exponent and text after it", gbk, "-2.5e1x", -25},
+      {"exponent with a sign", gbk, "1e+2", 100},
+      {"an exponent without digits", gbk, "1e-", 1},
+      {"a point alone", gbk, ".", 0},
+      {"a sign alone", gbk, "-", 0},
+      {"blanks first", gbk, "\t 7", 7},
+      {"text", gbk, "abc", 0},
+      {"empty", gbk, "", 0},
+      {"too large", gbk, "1e999", HUGE_VAL},
+      {"too small", gbk, "1e-999", 0},
+      {"GBK full-width minus and one", gbk, "\xa3\xad\xa3\xb1", -1},
+      {"GBK full-width point and e", gbk, "\xa3\xb1\xa3\xae\xa3\xb5\xa3\xe5\xa3\xb2", 150},
+      {"GBK full-width comma ends it", gbk, "\xa3\xb1\xa3\xac\xa3\xb5", 1},
+      {"GBK ideographic spaces and a tab first", gbk, "\xa1\xa1\t\xa1\xa1" "7", 7},
+      {"GBK full-width digit after ASCII", gbk, "1\xa3\xb2", 12},
+      // A3A0 lies just below the full-width forms: read as one it would be a blank.
+      {"GBK A3A0 is not a blank", gbk, "\xa3\xa0" "5", 0},
+      {"GBK another character first", gbk, "\xd6\xd0" "5", 0},
+      {"GBK bytes read as UTF-8", utf8, "\xa3\xb1\xa3\xb2", 0},
+      {"UTF-8 full-width digits", utf8, "\xef\xbc\x91\xef\xbc\x92", 12},
+      {"UTF-8 full-width minus, point and e", utf8,
+       "\xef\xbc\x8d\xef\xbc\x91\xef\xbc\x8e\xef\xbc\x95\xef\xbd\x85\xef\xbc\x92", -150},
+      {"UTF-8 full-width comma ends it", utf8, "\xef\xbc\x91\xef\xbc\x8c\xef\xbc\x95", 1},
+      {"UTF-8 ideographic spaces and a tab first", utf8, "\xe3\x80\x80\t\xe3\x80\x80" "7", 7},
+      {"UTF-8 full-width digit after ASCII", utf8, "1\xef\xbc\x92", 12},
+      {"UTF-8 full-width exponent without digits", utf8, "2\xef\xbd\x85", 2},
+      // EF BC 80 is U+FF00, just below the full-width forms: read as one it would be a blank.
+      {"UTF-8 U+FF00 is not a blank", utf8, "\xef\xbc\x80" "5", 0},
+      {"UTF-8 no-break space is not a blank", utf8, "\xc2\xa0" "5", 0},
+      {"UTF-8 another character first", utf8, "\xe4\xb8\xad" "5", 0},
+      {"UTF-8 a broken sequence first", utf8, "\xef\xbc" "5", 0},
+      {"UTF-8 bytes read as GBK", gbk, "\xef\xbc\x91\xef\xbc\x92", 0},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(number_of_text(c.text), c.number);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(number_of_text(c.text, c.encoding), c.number);
   }
 }
 
@@ -118,7 +207,7 @@ TEST(RowFilter, ReportGivesWholeSecondsAndTheRoundedRate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(ansi_to_utf8(filter_report(c.rows, c.elapsed_ms)), c.text);
+    EXPECT_EQ(filter_report(c.rows, c.elapsed_ms), c.text);
   }
 }
 

@@ -18,7 +18,7 @@ Script::Result Script::run(const std::filesystem::path& program_folder) const {
   std::istringstream script(text);
   std::ostringstream dumps;
   std::ostringstream errors;
-  Result result{run_script(script, dumps, errors, program_folder), {}, errors.str()};
+  Result result{run_script(script, dumps, errors, program_folder, file_to_open_), {}, errors.str()};
   std::istringstream lines(dumps.str());
   for (std::string line; std::getline(lines, line);) result.dumps.push_back(Json::parse(line));
   return result;
@@ -48,6 +48,30 @@ std::filesystem::path TemporaryFolder::write(std::string_view name, std::string_
   const std::filesystem::path file = path_ / std::filesystem::path(std::string(name));
   std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   return file;
+}
+
+namespace {
+
+void set_environment(const std::string& name, const std::optional<std::string>& value) {
+  if (value) {
+    ::setenv(name.c_str(), value->c_str(), 1);
+  } else {
+    ::unsetenv(name.c_str());
+  }
+}
+
+}  // namespace
+
+ScopedEnvironment::ScopedEnvironment(const Values& values) {
+  for (const auto& [name, value] : values) {
+    const char* before = std::getenv(name.c_str());
+    saved_.emplace_back(name, before != nullptr ? std::optional<std::string>(before) : std::nullopt);
+    set_environment(name, value);
+  }
+}
+
+ScopedEnvironment::~ScopedEnvironment() {
+  for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) set_environment(it->first, it->second);
 }
 
 std::filesystem::path fixture(std::string_view name) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -28,6 +30,11 @@ class Script {
   }
   // Opens the file through the toolbar's dialog and waits for the background load.
   Script& open(const std::filesystem::path& path);
+  // The program is started with the file on its command line.
+  Script& started_with(const std::filesystem::path& path) {
+    file_to_open_ = path.string();
+    return *this;
+  }
 
   struct Result {
     ScriptStatus status;
@@ -38,6 +45,7 @@ class Script {
 
  private:
   std::vector<std::string> lines_;
+  std::optional<std::string> file_to_open_;
 };
 
 // A folder of its own under the system's temporary folder, removed with everything
@@ -54,6 +62,21 @@ class TemporaryFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// Gives environment variables the values (nothing: unset) for as long as it
+// lives, then puts back what they held. The program reads its documents folder
+// from the environment.
+class ScopedEnvironment {
+ public:
+  using Values = std::vector<std::pair<std::string, std::optional<std::string>>>;
+  explicit ScopedEnvironment(const Values& values);
+  ~ScopedEnvironment();
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+ private:
+  Values saved_;
 };
 
 std::filesystem::path fixture(std::string_view name);

@@ -34,7 +34,8 @@ void close_descriptor(int& descriptor) {
 
 }  // namespace
 
-ScriptProcess::ScriptProcess(const std::filesystem::path& program_folder, std::vector<std::string> launcher) {
+ScriptProcess::ScriptProcess(const std::filesystem::path& program_folder, std::vector<std::string> launcher,
+                             const std::vector<std::string>& options) {
   // Writing to a program that has died must report an error, not end the test run.
   ::signal(SIGPIPE, SIG_IGN);
   Pipe input = make_pipe();
@@ -43,6 +44,7 @@ ScriptProcess::ScriptProcess(const std::filesystem::path& program_folder, std::v
 
   std::vector<std::string> arguments = std::move(launcher);
   arguments.insert(arguments.end(), {TARNLOW_SCRIPT_BINARY, "--program-dir", program_folder.string()});
+  arguments.insert(arguments.end(), options.begin(), options.end());
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

@@ -19,8 +19,10 @@ namespace tarnlow::testing {
 class ScriptProcess {
  public:
   // `launcher` comes before the program on the command line: setpriv, unshare,
-  // prlimit or a shell that prepares the process the program runs in.
-  explicit ScriptProcess(const std::filesystem::path& program_folder, std::vector<std::string> launcher = {});
+  // prlimit or a shell that prepares the process the program runs in. `options`
+  // follow the program's folder on the program's own command line.
+  explicit ScriptProcess(const std::filesystem::path& program_folder, std::vector<std::string> launcher = {},
+                         const std::vector<std::string>& options = {});
   ~ScriptProcess();
   ScriptProcess(const ScriptProcess&) = delete;
   ScriptProcess& operator=(const ScriptProcess&) = delete;

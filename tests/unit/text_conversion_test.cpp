@@ -1,10 +1,15 @@
 #include "base/text_conversion.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <latch>
 #include <map>
@@ -14,6 +19,9 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "base/text_width.h"
+#include "fuzz/well_formed_utf8.h"
 
 #ifndef TARNLOW_CP936_DATA
 #error "TARNLOW_CP936_DATA must name data/cp936-to-unicode.tsv"
@@ -33,33 +41,6 @@ std::string hex(std::string_view s) {
     out += digits[c & 15];
   }
   return out.empty() ? "(empty)" : out;
-}
-
-std::string hex16(std::u16string_view s) {
-  std::ostringstream out;
-  out << std::hex << std::uppercase;
-  for (char16_t u : s) out << "U+" << static_cast<unsigned>(u) << ' ';
-  return out.str();
-}
-
-// UTF-16 little-endian bytes of units, without terminator.
-std::string le(std::u16string_view units) {
-  std::string out;
-  for (char16_t u : units) {
-    out += static_cast<char>(u & 0xFF);
-    out += static_cast<char>(u >> 8);
-  }
-  return out;
-}
-
-// What to_utf16 gives for these units: the bytes plus one zero unit, or nothing.
-std::string le_terminated(std::u16string_view units) { return units.empty() ? std::string() : le(units) + "\0\0"s; }
-
-std::u16string units_of_le(std::string_view bytes) {
-  std::u16string out;
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2)
-    out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) | (static_cast<unsigned char>(bytes[i + 1]) << 8));
-  return out;
 }
 
 std::string utf8_of(char32_t cp) {
@@ -82,22 +63,21 @@ std::string utf8_of(char32_t cp) {
   return out;
 }
 
-void append_utf16(char32_t cp, std::u16string& out) {
-  if (cp < 0x10000) {
-    out += static_cast<char16_t>(cp);
-  } else {
-    out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-    out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-  }
+std::string utf8_of(std::u32string_view cps) {
+  std::string out;
+  for (char32_t cp : cps) out += utf8_of(cp);
+  return out;
 }
+
+std::string_view before_nul(std::string_view bytes) { return bytes.substr(0, bytes.find('\0')); }
 
 // The data file as read here, apart from the table generated from it at build
 // time, so that the tests check that table against its source.
 struct Cp936Data {
   std::vector<std::pair<std::string, char16_t>> entries;  // bytes -> unit, in file order
-  std::optional<char16_t> single[256];
-  std::map<int, char16_t> pairs;        // lead << 8 | trail -> unit
-  std::map<char16_t, std::string> encode;  // unit -> bytes
+  std::array<std::optional<char16_t>, 256> single;
+  std::vector<std::optional<char16_t>> pairs = std::vector<std::optional<char16_t>>(0x10000);  // lead << 8 | trail
+  std::map<char16_t, std::string> encode;                                                      // unit -> bytes
 };
 
 const Cp936Data& cp936_data() {
@@ -119,7 +99,7 @@ const Cp936Data& cp936_data() {
       } else {
         bytes += static_cast<char>(value >> 8);
         bytes += static_cast<char>(value & 0xFF);
-        d.pairs[static_cast<int>(value)] = unit;
+        d.pairs[value] = unit;
       }
       d.encode[unit] = bytes;
       d.entries.emplace_back(bytes, unit);
@@ -131,23 +111,100 @@ const Cp936Data& cp936_data() {
 
 bool is_lead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 bool is_trail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+bool is_digit(unsigned char b) { return b >= 0x30 && b <= 0x39; }
 
 // The reference decoders are written from the definitions of the encodings, not
 // from the module's code, so that a mistake in one does not hide in the other.
 
-// Code page 936 -> UTF-16 units, by the project's rules, from the data file.
-std::u16string reference_ansi_units(std::string_view s) {
+// GB18030's four-byte sequences count through one range, the last byte fastest:
+// 81 30 81 30 is the first, 81 30 81 31 the next, 81 30 82 30 the eleventh.
+constexpr std::uint32_t kFourByteSequences = 126 * 10 * 126 * 10;
+// 81 30 81 30 to 84 31 A4 39: the BMP characters that one and two bytes lack.
+constexpr std::uint32_t kBmpFourByteSequences = 39420;
+
+std::string four_byte_sequence(std::uint32_t index) {
+  return {static_cast<char>(0x81 + index / 12600), static_cast<char>(0x30 + index / 1260 % 10),
+          static_cast<char>(0x81 + index / 10 % 126), static_cast<char>(0x30 + index % 10)};
+}
+
+std::uint32_t four_byte_index(std::string_view sequence) {
+  const auto b = [&](int k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(sequence[k])); };
+  return (((b(0) - 0x81) * 10 + (b(1) - 0x30)) * 126 + (b(2) - 0x81)) * 10 + (b(3) - 0x30);
+}
+
+// glibc's GB18030 converter: a decoder written apart from the module's and from
+// ICU's, whose tables the module's four-byte BMP part is read from. Its one- and
+// two-byte part is not code page 936 as Windows maps it: 80 and FF are no
+// characters there, A2E3 is U+20AC, and the codes Windows keeps in private use at
+// A6D9-A6F3, A8BC-A8BF, A989-A995 and FE50-FEA0 name real characters. So only
+// four-byte sequences are compared with it.
+std::optional<char32_t> glibc_gb18030(std::string_view sequence) {
+  static const iconv_t converter = iconv_open("UTF-32BE", "GB18030");
+  if (converter == reinterpret_cast<iconv_t>(-1)) {
+    ADD_FAILURE() << "glibc has no GB18030 converter: " << std::strerror(errno);
+    return std::nullopt;
+  }
+  iconv(converter, nullptr, nullptr, nullptr, nullptr);
+  char in[4];
+  std::memcpy(in, sequence.data(), 4);
+  unsigned char out[8];
+  char* in_at = in;
+  char* out_at = reinterpret_cast<char*>(out);
+  std::size_t in_left = 4;
+  std::size_t out_left = sizeof out;
+  if (iconv(converter, &in_at, &in_left, &out_at, &out_left) == static_cast<std::size_t>(-1) || in_left != 0 ||
+      out_left != sizeof out - 4) {
+    return std::nullopt;
+  }
+  return static_cast<char32_t>(out[0] << 24 | out[1] << 16 | out[2] << 8 | out[3]);
+}
+
+// The four-byte codes glibc leaves empty although the 2005 edition of GB18030 gives
+// them a character: glibc reads U+9FB4-U+9FBB and U+FE10-U+FE19 at two-byte codes
+// (FE59..., A6D9...) that Windows keeps in private use, so in a code page 936 file
+// only these four-byte codes can name them, and the program reads them as ICU's
+// converter and the 2005 edition do. Each run is consecutive in codes and characters.
+struct FourByteRun {
+  std::string_view first;
+  char32_t character;
+  std::uint32_t count;
+};
+constexpr FourByteRun kGlibcLeavesEmpty[] = {
+    {"\x82\x35\x90\x37", U'\u9FB4', 8},
+    {"\x84\x31\x82\x36", U'\uFE10', 10},
+};
+
+char32_t reference_four_byte(std::string_view sequence) {
+  if (const auto glibc = glibc_gb18030(sequence)) return *glibc;
+  const std::uint32_t index = four_byte_index(sequence);
+  for (const FourByteRun& run : kGlibcLeavesEmpty) {
+    const std::uint32_t first = four_byte_index(run.first);
+    if (index >= first && index - first < run.count) return run.character + (index - first);
+  }
+  return U'\uFFFD';
+}
+
+// Code page 936 -> code points, by the project's rules: one and two bytes from the
+// data file, four-byte sequences as GB18030 reads them.
+std::u32string reference_ansi_code_points(std::string_view s) {
+  s = before_nul(s);
   const Cp936Data& data = cp936_data();
-  std::u16string out;
-  for (std::size_t i = 0; i < s.size() && s[i] != '\0'; ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
+  const auto at = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0; };
+  std::u32string out;
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char b = at(i);
     if (!is_lead(b)) {
       out += *data.single[b];
-    } else if (i + 1 < s.size() && is_trail(static_cast<unsigned char>(s[i + 1]))) {
-      out += data.pairs.at(b << 8 | static_cast<unsigned char>(s[i + 1]));
-      ++i;
+      i += 1;
+    } else if (is_trail(at(i + 1))) {
+      out += *data.pairs[b << 8 | at(i + 1)];
+      i += 2;
+    } else if (is_digit(at(i + 1)) && is_lead(at(i + 2)) && is_digit(at(i + 3))) {
+      out += reference_four_byte(s.substr(i, 4));
+      i += 4;
     } else {
-      out += u'\uFFFD';
+      out += U'\uFFFD';
+      i += 1;
     }
   }
   return out;
@@ -165,7 +222,7 @@ std::u32string reference_utf8_code_points(std::string_view s) {
       {0xED, 0xED, 0x80, 0x9F, 3}, {0xEE, 0xEF, 0x80, 0xBF, 3}, {0xF0, 0xF0, 0x90, 0xBF, 4},
       {0xF1, 0xF3, 0x80, 0xBF, 4}, {0xF4, 0xF4, 0x80, 0x8F, 4},
   };
-  s = s.substr(0, s.find('\0'));
+  s = before_nul(s);
   auto at = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
   std::u32string out;
   std::size_t i = 0;
@@ -202,27 +259,29 @@ std::u32string reference_utf8_code_points(std::string_view s) {
   return out;
 }
 
-std::u16string reference_utf8_units(std::string_view s) {
-  std::u16string out;
-  for (char32_t cp : reference_utf8_code_points(s)) append_utf16(cp, out);
-  return out;
-}
-
-// Code points -> code page 936 bytes by the data file; '?' for what it lacks.
-std::string reference_ansi_of(std::u32string_view cps) {
+// Code points -> code page 936 bytes by the data file; nothing when one is missing.
+std::optional<std::string> reference_ansi_of(std::u32string_view cps) {
   const Cp936Data& data = cp936_data();
   std::string out;
   for (char32_t cp : cps) {
     const auto it = cp < 0x10000 ? data.encode.find(static_cast<char16_t>(cp)) : data.encode.end();
-    out += it == data.encode.end() ? "?" : it->second;
+    if (it == data.encode.end()) return std::nullopt;
+    out += it->second;
   }
+  return out;
+}
+
+std::u32string code_points_by_next_code_point(std::string_view text) {
+  std::u32string out;
+  for (const char *p = text.data(), *const end = p + text.size(); p < end;) out += next_code_point(p, end);
   return out;
 }
 
 TEST(TextConversionTable, DataFileHasEveryPosition) {
   const Cp936Data& data = cp936_data();
   ASSERT_EQ(data.entries.size(), 24070u) << "cannot read " << TARNLOW_CP936_DATA << "?";
-  EXPECT_EQ(data.pairs.size(), 23940u);
+  EXPECT_EQ(std::count_if(data.pairs.begin(), data.pairs.end(), [](const auto& unit) { return unit.has_value(); }),
+            23940);
   EXPECT_EQ(data.encode.size(), 24070u) << "the table must be one-to-one";
 }
 
@@ -230,41 +289,40 @@ TEST(TextConversionTable, EveryEntryDecodes) {
   for (const auto& [bytes, unit] : cp936_data().entries) {
     SCOPED_TRACE(hex(bytes));
     if (bytes == "\0"s) {  // NUL ends every conversion
-      EXPECT_EQ(ansi_to_utf16(bytes), u"");
-      EXPECT_EQ(to_utf16(bytes, CodePage::ansi), "");
+      EXPECT_EQ(ansi_to_utf8(bytes), "");
       continue;
     }
-    EXPECT_EQ(ansi_to_utf16(bytes), std::u16string(1, unit));
-    EXPECT_EQ(to_utf16(bytes, CodePage::ansi), le_terminated(std::u16string(1, unit)));
     EXPECT_EQ(ansi_to_utf8(bytes), utf8_of(unit));
   }
 }
 
-TEST(TextConversionTable, EveryEntryEncodes) {
+TEST(TextConversionTable, EveryEntryComesBackFromUtf8) {
   for (const auto& [bytes, unit] : cp936_data().entries) {
+    if (unit == 0) continue;  // NUL ends a text rather than being a character of it
     SCOPED_TRACE(hex(bytes));
-    const std::string expected = unit == 0 ? "" : bytes;
-    EXPECT_EQ(utf16_to_ansi(std::u16string(1, unit)), expected);
-    EXPECT_EQ(from_utf16(le(std::u16string(1, unit)), CodePage::ansi), expected);
-    EXPECT_EQ(utf8_to_ansi(utf8_of(unit)), expected);
+    EXPECT_EQ(utf8_in_ansi(utf8_of(unit)), bytes);
+    EXPECT_EQ(utf8_in_ansi(ansi_to_utf8(bytes)), bytes);
   }
 }
 
-TEST(TextConversionTable, EveryOtherBmpCodePointIsOneQuestionMark) {
+TEST(TextConversionTable, EveryOtherCodePointHasNoForm) {
   const Cp936Data& data = cp936_data();
   int absent = 0;
   for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
-    const auto unit = static_cast<char16_t>(cp);
-    if (data.encode.count(unit)) continue;
+    if (data.encode.count(static_cast<char16_t>(cp))) continue;
     SCOPED_TRACE(static_cast<unsigned>(cp));
     ++absent;
-    // A surrogate alone is U+FFFD in UTF-16, and its UTF-8 form is ill-formed
-    // (three maximal subparts); every other absent code point is one '?'.
-    const bool surrogate = cp >= 0xD800 && cp <= 0xDFFF;
-    EXPECT_EQ(utf16_to_ansi(std::u16string(1, unit)), "?");
-    EXPECT_EQ(utf8_to_ansi(utf8_of(cp)), surrogate ? "???" : "?");
+    // A surrogate's UTF-8 form is ill-formed, which gives nothing as well.
+    EXPECT_EQ(utf8_in_ansi(utf8_of(cp)), std::nullopt);
+    EXPECT_EQ(utf8_in_ansi("a" + utf8_of(cp) + "\xE4\xB8\xAD"), std::nullopt);
   }
   EXPECT_EQ(absent, 0xFFFF - 24069);
+  // Code page 936 holds no character outside the BMP, not even those its
+  // four-byte sequences decode to.
+  for (char32_t cp : {U'\U00010000', U'\U0001F600', U'\U00020000', U'\U0010FFFF'}) {
+    SCOPED_TRACE(static_cast<unsigned>(cp));
+    EXPECT_EQ(utf8_in_ansi(utf8_of(cp)), std::nullopt);
+  }
 }
 
 TEST(TextConversionTable, EveryLeadByteWithEveryFollowingByte) {
@@ -272,218 +330,338 @@ TEST(TextConversionTable, EveryLeadByteWithEveryFollowingByte) {
     for (int next = 0; next <= 0xFF; ++next) {
       const std::string bytes{static_cast<char>(lead), static_cast<char>(next)};
       SCOPED_TRACE(hex(bytes));
-      const std::u16string expected = reference_ansi_units(bytes);
+      const std::u32string expected = reference_ansi_code_points(bytes);
       ASSERT_EQ(expected.size(), is_trail(static_cast<unsigned char>(next)) ? 1u : next == 0 ? 1u : 2u);
-      ASSERT_EQ(ansi_to_utf16(bytes), expected);
+      ASSERT_EQ(ansi_to_utf8(bytes), utf8_of(expected));
     }
-}
-
-struct Utf8Case {
-  const char* name;
-  std::string utf8;
-  std::u16string utf16;  // what to_utf16 gives, without its terminator
-  std::string ansi;      // what utf8_to_ansi gives
-};
-
-const Utf8Case kUtf8Cases[] = {
-    {"ascii", "abc,123", u"abc,123", "abc,123"},
-    {"empty", "", u"", ""},
-    {"euro is single byte 80", "\xE2\x82\xAC", u"\u20AC", "\x80"},
-    {"zhong", "\xE4\xB8\xAD", u"\u4E2D", "\xD6\xD0"},
-    {"zhongwen with ascii", "a\xE4\xB8\xAD\xE6\x96\x87z", u"a\u4E2D\u6587z", "a\xD6\xD0\xCE\xC4z"},
-    {"fullwidth zero", "\xEF\xBC\x90", u"\uFF10", "\xA3\xB0"},
-    {"ideographic space", "\xE3\x80\x80", u"\u3000", "\xA1\xA1"},
-    {"ideographic comma", "\xE3\x80\x81", u"\u3001", "\xA1\xA2"},
-    {"e acute is in 936", "\xC3\xA9", u"\u00E9", "\xA8\xA6"},
-    {"private use F8F5 is byte FF", "\xEF\xA3\xB5", u"\uF8F5", "\xFF"},
-    {"private use E000 is AAA1", "\xEE\x80\x80", u"\uE000", "\xAA\xA1"},
-    {"copyright not in 936", "\xC2\xA9", u"\u00A9", "?"},
-    {"n tilde not in 936", "\xC3\xB1", u"\u00F1", "?"},
-    {"trade mark not in 936", "\xE2\x84\xA2", u"\u2122", "?"},
-    {"replacement char not in 936", "\xEF\xBF\xBD", u"\uFFFD", "?"},
-    {"emoji is one ?", "\xF0\x9F\x98\x80", u"\U0001F600", "?"},
-    {"emoji between ascii", "a\xF0\x9F\x98\x80z", u"a\U0001F600z", "a?z"},
-    {"last code point", "\xF4\x8F\xBF\xBF", u"\U0010FFFF", "?"},
-    {"3-byte cut before ascii", "\xE4\xB8" "A", u"\uFFFDA", "?A"},
-    {"3-byte cut at end", "\xE4\xB8", u"\uFFFD", "?"},
-    {"lead alone at end", "\xE4", u"\uFFFD", "?"},
-    {"2-byte lead before ascii", "\xC3" "A", u"\uFFFDA", "?A"},
-    {"overlong C0 AF", "\xC0\xAF", u"\uFFFD\uFFFD", "??"},
-    {"overlong C1 BF", "\xC1\xBF", u"\uFFFD\uFFFD", "??"},
-    {"overlong E0 80 80", "\xE0\x80\x80", u"\uFFFD\uFFFD\uFFFD", "???"},
-    {"overlong E0 9F BF", "\xE0\x9F\xBF", u"\uFFFD\uFFFD\uFFFD", "???"},
-    {"overlong F0 8F BF BF", "\xF0\x8F\xBF\xBF", u"\uFFFD\uFFFD\uFFFD\uFFFD", "????"},
-    {"surrogate ED A0 80", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD", "???"},
-    {"surrogate ED BF BF", "\xED\xBF\xBF", u"\uFFFD\uFFFD\uFFFD", "???"},
-    {"surrogate pair in UTF-8", "\xED\xA0\xBD\xED\xB8\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", "??????"},
-    {"above 10FFFF F4 90 80 80", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", "????"},
-    {"F5 80 80 80", "\xF5\x80\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD", "????"},
-    {"FE and FF", "\xFE\xFF", u"\uFFFD\uFFFD", "??"},
-    {"lone continuation", "\x80", u"\uFFFD", "?"},
-    {"lone continuation between ascii", "a\xBFz", u"a\uFFFDz", "a?z"},
-    {"4-byte cut after 3", "\xF0\x9F\x98" "A", u"\uFFFDA", "?A"},
-    {"4-byte cut after 2", "\xF0\x9F" "A", u"\uFFFDA", "?A"},
-    {"4-byte cut after 1", "\xF0" "A", u"\uFFFDA", "?A"},
-    {"4-byte cut at end", "\xF0\x9F\x98", u"\uFFFD", "?"},
-    {"cut sequence then lead", "\xE4\xB8\xE4\xB8\xAD", u"\uFFFD\u4E2D", "?\xD6\xD0"},
-    // The example of Unicode's "U+FFFD substitution of maximal subparts".
-    {"unicode example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
-     u"a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd", "a???b?c??d"},
-    {"nul in the middle", "ab\0cd"s, u"ab", "ab"},
-    {"nul first", "\0abc"s, u"", ""},
-    {"nul inside a sequence", "\xE4\0\xB8\xAD"s, u"\uFFFD", "?"},
-    {"nul after chinese", "\xE4\xB8\xAD\0\xE4\xB8\xAD"s, u"\u4E2D", "\xD6\xD0"},
-    {"long ascii then chinese", "0123456789abcdefghij\xE4\xB8\xAD", u"0123456789abcdefghij\u4E2D",
-     "0123456789abcdefghij\xD6\xD0"},
-    {"invalid byte at 16", "0123456789abcdef\xFF" "0123456789abcdef", u"0123456789abcdef\uFFFD0123456789abcdef",
-     "0123456789abcdef?0123456789abcdef"},
-};
-
-TEST(TextConversionVectors, Utf8) {
-  for (const Utf8Case& c : kUtf8Cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(to_utf16(c.utf8, CodePage::utf8), le_terminated(c.utf16));
-    EXPECT_EQ(utf8_to_ansi(c.utf8), c.ansi) << hex(utf8_to_ansi(c.utf8));
-    EXPECT_EQ(from_utf16(to_utf16(c.utf8, CodePage::utf8), CodePage::ansi), c.ansi);
-    EXPECT_EQ(reference_utf8_units(c.utf8), c.utf16) << "the test's reference disagrees";
-  }
 }
 
 struct AnsiCase {
   const char* name;
   std::string ansi;
-  std::u16string utf16;  // what ansi_to_utf16 gives
-  std::string utf8;      // what ansi_to_utf8 gives
+  std::u32string code_points;  // of what ansi_to_utf8 gives
 };
 
 const AnsiCase kAnsiCases[] = {
-    {"ascii", "abc,123", u"abc,123", "abc,123"},
-    {"empty", "", u"", ""},
-    {"80 is euro", "\x80", u"\u20AC", "\xE2\x82\xAC"},
-    {"FF is private use F8F5", "\xFF", u"\uF8F5", "\xEF\xA3\xB5"},
-    {"zhong", "\xD6\xD0", u"\u4E2D", "\xE4\xB8\xAD"},
-    {"beijing", "\xB1\xB1\xBE\xA9", u"\u5317\u4EAC", "\xE5\x8C\x97\xE4\xBA\xAC"},
-    {"fullwidth zero", "\xA3\xB0", u"\uFF10", "\xEF\xBC\x90"},
-    {"ideographic space", "\xA1\xA1", u"\u3000", "\xE3\x80\x80"},
-    {"user-defined cell AAA1", "\xAA\xA1", u"\uE000", "\xEE\x80\x80"},
-    {"trail 80 is valid", "\x81\x80", u"\u4E90", "\xE4\xBA\x90"},
-    {"trail 7E is valid", "\x81\x7E", u"\u4E8A", "\xE4\xBA\x8A"},
-    {"lead as trail", "\x81\x81", u"\u4E96", "\xE4\xBA\x96"},
-    {"lead then comma", "\x81,", u"\uFFFD,", "\xEF\xBF\xBD,"},
-    {"lead then 7F", "\x81\x7F", u"\uFFFD\u007F", "\xEF\xBF\xBD\x7F"},
-    {"lead then FF", "\x81\xFF", u"\uFFFD\uF8F5", "\xEF\xBF\xBD\xEF\xA3\xB5"},
-    {"lead then 80 pair", "\x81\x30\x81\x80", u"\uFFFD" u"0\u4E90", "\xEF\xBF\xBD" "0\xE4\xBA\x90"},
-    {"lead at end", "a\xD6", u"a\uFFFD", "a\xEF\xBF\xBD"},
-    {"pair then lead at end", "\xD6\xD0\xD6", u"\u4E2D\uFFFD", "\xE4\xB8\xAD\xEF\xBF\xBD"},
-    {"nul in the middle", "A\0B"s, u"A", "A"},
-    {"nul first", "\0A"s, u"", ""},
-    {"lead then nul", "\x81\0\x40"s, u"\uFFFD", "\xEF\xBF\xBD"},
-    {"long ascii then pair", "0123456789abcdefghij\xD6\xD0", u"0123456789abcdefghij\u4E2D",
-     "0123456789abcdefghij\xE4\xB8\xAD"},
-    {"high byte at 15", "0123456789abcde\x80" "0123456789abcdef", u"0123456789abcde\u20AC0123456789abcdef",
-     "0123456789abcde\xE2\x82\xAC" "0123456789abcdef"},
+    {"ascii", "abc,123", U"abc,123"},
+    {"empty", "", U""},
+    {"80 is euro", "\x80", U"\u20AC"},
+    {"FF is private use F8F5", "\xFF", U"\uF8F5"},
+    {"zhong", "\xD6\xD0", U"\u4E2D"},
+    {"beijing", "\xB1\xB1\xBE\xA9", U"\u5317\u4EAC"},
+    {"fullwidth zero", "\xA3\xB0", U"\uFF10"},
+    {"ideographic space", "\xA1\xA1", U"\u3000"},
+    {"user-defined cell AAA1", "\xAA\xA1", U"\uE000"},
+    {"private use where GB18030 has a character", "\xA6\xD9", U"\uE78D"},
+    {"trail 80 is valid", "\x81\x80", U"\u4E90"},
+    {"trail 7E is valid", "\x81\x7E", U"\u4E8A"},
+    {"lead as trail", "\x81\x81", U"\u4E96"},
+    {"lead then comma", "\x81,", U"\uFFFD,"},
+    {"lead then 7F", "\x81\x7F", U"\uFFFD\u007F"},
+    {"lead then FF", "\x81\xFF", U"\uFFFD\uF8F5"},
+    {"lead then digit and pair", "\x81\x30\x81\x80", U"\uFFFD0\u4E90"},
+    {"lead at end", "a\xD6", U"a\uFFFD"},
+    {"pair then lead at end", "\xD6\xD0\xD6", U"\u4E2D\uFFFD"},
+    {"nul in the middle", "A\0B"s, U"A"},
+    {"nul first", "\0A"s, U""},
+    {"lead then nul", "\x81\0\x40"s, U"\uFFFD"},
+    {"long ascii then pair", "0123456789abcdefghij\xD6\xD0", U"0123456789abcdefghij\u4E2D"},
+    {"high byte at 15", "0123456789abcde\x80-123456789abcdef", U"0123456789abcde\u20AC-123456789abcdef"},
 };
 
 TEST(TextConversionVectors, Ansi) {
   for (const AnsiCase& c : kAnsiCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(ansi_to_utf16(c.ansi), c.utf16) << hex16(ansi_to_utf16(c.ansi));
-    EXPECT_EQ(to_utf16(c.ansi, CodePage::ansi), le_terminated(c.utf16));
-    EXPECT_EQ(ansi_to_utf8(c.ansi), c.utf8) << hex(ansi_to_utf8(c.ansi));
-    EXPECT_EQ(reference_ansi_units(c.ansi), c.utf16) << "the test's reference disagrees";
+    EXPECT_EQ(ansi_to_utf8(c.ansi), utf8_of(c.code_points)) << hex(ansi_to_utf8(c.ansi));
+    EXPECT_EQ(reference_ansi_code_points(c.ansi), c.code_points) << "the test's reference disagrees";
   }
 }
 
-struct Utf16Case {
-  const char* name;
-  std::u16string utf16;
-  std::string ansi;  // from_utf16 / utf16_to_ansi, code page 936
-  std::string utf8;  // from_utf16, UTF-8
+// The expected characters are literals; the test's reference, which asks glibc,
+// must give them too, so that a literal copied from the module's own answer
+// would show.
+const AnsiCase kFourByteCases[] = {
+    {"first of the BMP part", "\x81\x30\x81\x30", U"\u0080"},
+    {"second", "\x81\x30\x81\x31", U"\u0081"},
+    {"a-tilde", "\x81\x30\x8A\x30", U"\u00E3"},
+    {"sharp s", "\x81\x30\x89\x38", U"\u00DF"},
+    {"CJK Extension A, first", "\x81\x39\xEE\x39", U"\u3400"},
+    {"CJK Extension A, second: last byte wraps", "\x81\x39\xEF\x30", U"\u3401"},
+    {"CJK Extension A", "\x82\x31\xD4\x38", U"\u3CE1"},
+    {"old code of U+1E3F, private use since 2005", "\x81\x35\xF4\x37", U"\uE7C7"},
+    {"glibc leaves empty, first", "\x82\x35\x90\x37", U"\u9FB4"},
+    {"glibc leaves empty, vertical comma", "\x84\x31\x82\x36", U"\uFE10"},
+    {"U+FFFD itself", "\x84\x31\xA4\x37", U"\uFFFD"},
+    {"last of the BMP part", "\x84\x31\xA4\x39", U"\uFFFF"},
+    {"first after the BMP part names nothing", "\x84\x31\xA5\x30", U"\uFFFD"},
+    {"last before the supplementary part", "\x8F\x39\xFE\x39", U"\uFFFD"},
+    {"first supplementary", "\x90\x30\x81\x30", U"\U00010000"},
+    {"emoji", "\x94\x39\xDA\x33", U"\U0001F4A9"},
+    {"CJK Extension B", "\x95\x32\x82\x36", U"\U00020000"},
+    {"last code point", "\xE3\x32\x9A\x35", U"\U0010FFFF"},
+    {"past the last code point", "\xE3\x32\x9A\x36", U"\uFFFD"},
+    {"last four-byte sequence", "\xFE\x39\xFE\x39", U"\uFFFD"},
+    {"between text", "a\xD6\xD0\x95\x32\x82\x36z\x81\x30\x81\x30", U"a\u4E2D\U00020000z\u0080"},
+    {"two in a row", "\x95\x32\x82\x36\x95\x32\x82\x37", U"\U00020000\U00020001"},
+    {"cut after two", "\x81\x30", U"\uFFFD0"},
+    {"cut after three", "\x81\x30\x81", U"\uFFFD0\uFFFD"},
+    {"cut after three before a comma", "\x81\x30\x81,", U"\uFFFD0\uFFFD,"},
+    {"third byte a trail, not a lead", "\x81\x30\x40\x30", U"\uFFFD0@0"},
+    {"third byte 7F", "\x81\x30\x7F\x30", U"\uFFFD0\u007F0"},
+    {"third byte FF", "\x81\x30\xFF\x30", U"\uFFFD0\uF8F50"},
+    {"second byte no digit", "\x81\x3A\x81\x30", U"\uFFFD:\uFFFD0"},
+    {"80 is no lead", "\x80\x30\x81\x30", U"\u20AC0\uFFFD0"},
+    {"FF is no lead", "\xFF\x30\x81\x30", U"\uF8F50\uFFFD0"},
+    {"nul in place of the fourth byte", "\x81\x30\x81\0"s, U"\uFFFD0\uFFFD"},
+    {"at the end of a 16-byte block", "0123456789ab\x95\x32\x82\x36wxyz", U"0123456789ab\U00020000wxyz"},
+    {"across a 16-byte block", "0123456789abcde\x95\x32\x82\x36z", U"0123456789abcde\U00020000z"},
 };
 
-const Utf16Case kUtf16Cases[] = {
-    {"empty", u"", "", ""},
-    {"zero first", u"\0abc"s, "", ""},
-    {"stops at zero", u"ab\0cd"s, "ab", "ab"},
-    {"chinese", u"\u4E2D\u6587", "\xD6\xD0\xCE\xC4", "\xE4\xB8\xAD\xE6\x96\x87"},
-    {"euro", u"\u20AC", "\x80", "\xE2\x82\xAC"},
-    {"pair", u"\U0001F600", "?", "\xF0\x9F\x98\x80"},
-    {"lone high", u"\xD83D", "?", "\xEF\xBF\xBD"},
-    {"lone high before ascii", u"\xD83Dx", "?x", "\xEF\xBF\xBDx"},
-    {"lone high before zero", u"\xD83D\0\xDE00"s, "?", "\xEF\xBF\xBD"},
-    {"lone low", u"\xDE00", "?", "\xEF\xBF\xBD"},
-    {"low then high", u"\xDE00\xD83D", "??", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-    {"low then low", u"\xDE00\xDE00", "??", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-    {"high high low", u"\xD83D\xD83D\xDE00", "??", "\xEF\xBF\xBD\xF0\x9F\x98\x80"},
-    {"not in 936", u"\u00A9\u00F1", "??", "\xC2\xA9\xC3\xB1"},
-};
-
-TEST(TextConversionVectors, Utf16) {
-  for (const Utf16Case& c : kUtf16Cases) {
+TEST(Gb18030FourByte, Vectors) {
+  for (const AnsiCase& c : kFourByteCases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(utf16_to_ansi(c.utf16), c.ansi);
-    EXPECT_EQ(from_utf16(le(c.utf16), CodePage::ansi), c.ansi);
-    EXPECT_EQ(from_utf16(le(c.utf16), CodePage::utf8), c.utf8);
+    EXPECT_EQ(ansi_to_utf8(c.ansi), utf8_of(c.code_points)) << hex(ansi_to_utf8(c.ansi));
+    EXPECT_EQ(reference_ansi_code_points(c.ansi), c.code_points) << "the test's reference disagrees";
   }
 }
 
-TEST(TextConversionUtf16, TerminatorAndEmptyRules) {
-  for (CodePage code_page : {CodePage::utf8, CodePage::ansi}) {
-    SCOPED_TRACE(static_cast<int>(code_page));
-    EXPECT_EQ(to_utf16("", code_page), "");
-    EXPECT_EQ(to_utf16("\0"s, code_page), "");
-    EXPECT_EQ(to_utf16("\0abc"s, code_page), "");
-    EXPECT_EQ(to_utf16("a", code_page), "a\0\0\0"s);
-    EXPECT_EQ(to_utf16("a\0b"s, code_page), "a\0\0\0"s);
-    EXPECT_EQ(to_utf16("ab", code_page), "a\0b\0\0\0"s);
-
-    EXPECT_EQ(from_utf16("", code_page), "");
-    EXPECT_EQ(from_utf16("\0\0"s, code_page), "");
-    EXPECT_EQ(from_utf16("\0\0a\0"s, code_page), "");
-    EXPECT_EQ(from_utf16("a\0"s, code_page), "a");  // no terminator in the result
-    EXPECT_EQ(from_utf16("a\0b\0\0\0c\0"s, code_page), "ab");
-    EXPECT_EQ(from_utf16("a\0b"s, code_page), "a");  // a final odd byte is not a unit
-    EXPECT_EQ(from_utf16(to_utf16("xyz", code_page), code_page), "xyz");
+TEST(Gb18030FourByte, EverySequenceAsGlibcReadsIt) {
+  std::size_t mismatches = 0;
+  std::string first_mismatches;
+  for (std::uint32_t index = 0; index < kFourByteSequences; ++index) {
+    const std::string sequence = four_byte_sequence(index);
+    const std::string expected = utf8_of(reference_four_byte(sequence));
+    const std::string actual = ansi_to_utf8(sequence);
+    if (actual == expected) continue;
+    if (++mismatches <= 20) first_mismatches += hex(sequence) + ": " + hex(actual) + " for " + hex(expected) + "\n";
   }
-  EXPECT_EQ(utf16_to_ansi(u""), "");
-  EXPECT_EQ(ansi_to_utf16("\xD6\xD0"), u"\u4E2D");  // no terminator in the result
+  EXPECT_EQ(mismatches, 0u) << first_mismatches;
 }
 
-TEST(TextConversionUtf16, UnknownCodePageGivesNothing) {
-  const auto other = static_cast<CodePage>(1252);
-  EXPECT_EQ(to_utf16("abc", other), "");
-  EXPECT_EQ(from_utf16("a\0"s, other), "");
+struct Utf8Case {
+  const char* name;
+  std::string utf8;
+  std::u32string code_points;  // of what utf8_repaired gives
+};
+
+const Utf8Case kUtf8Cases[] = {
+    {"ascii", "abc,123", U"abc,123"},
+    {"empty", "", U""},
+    {"euro", "\xE2\x82\xAC", U"\u20AC"},
+    {"zhongwen with ascii", "a\xE4\xB8\xAD\xE6\x96\x87z", U"a\u4E2D\u6587z"},
+    {"e acute", "\xC3\xA9", U"\u00E9"},
+    {"U+FFFD itself", "\xEF\xBF\xBD", U"\uFFFD"},
+    {"emoji between ascii", "a\xF0\x9F\x98\x80z", U"a\U0001F600z"},
+    {"last code point", "\xF4\x8F\xBF\xBF", U"\U0010FFFF"},
+    {"first three-byte code point", "\xE0\xA0\x80", U"\u0800"},
+    {"last before the surrogates", "\xED\x9F\xBF", U"\uD7FF"},
+    {"first after the surrogates", "\xEE\x80\x80", U"\uE000"},
+    {"3-byte cut before ascii", "\xE4\xB8Z", U"\uFFFDZ"},
+    {"3-byte cut at end", "\xE4\xB8", U"\uFFFD"},
+    {"lead alone at end", "\xE4", U"\uFFFD"},
+    {"2-byte lead before ascii", "\xC3Z", U"\uFFFDZ"},
+    {"overlong C0 AF", "\xC0\xAF", U"\uFFFD\uFFFD"},
+    {"overlong C1 BF", "\xC1\xBF", U"\uFFFD\uFFFD"},
+    {"overlong E0 80 80", "\xE0\x80\x80", U"\uFFFD\uFFFD\uFFFD"},
+    {"overlong E0 9F BF", "\xE0\x9F\xBF", U"\uFFFD\uFFFD\uFFFD"},
+    {"overlong F0 8F BF BF", "\xF0\x8F\xBF\xBF", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"surrogate ED A0 80", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+    {"surrogate ED BF BF", "\xED\xBF\xBF", U"\uFFFD\uFFFD\uFFFD"},
+    {"surrogate pair in UTF-8", "\xED\xA0\xBD\xED\xB8\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"above 10FFFF F4 90 80 80", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"F5 80 80 80", "\xF5\x80\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+    {"FE and FF", "\xFE\xFF", U"\uFFFD\uFFFD"},
+    {"lone continuation", "\x80", U"\uFFFD"},
+    {"lone continuation between ascii", "a\xBFz", U"a\uFFFDz"},
+    {"4-byte cut after 3", "\xF0\x9F\x98Z", U"\uFFFDZ"},
+    {"4-byte cut after 2", "\xF0\x9FZ", U"\uFFFDZ"},
+    {"4-byte cut after 1", "\xF0Z", U"\uFFFDZ"},
+    {"4-byte cut at end after 3", "\xF0\x9F\x98", U"\uFFFD"},
+    {"4-byte cut at end after 2", "\xF4\x8F", U"\uFFFD"},
+    {"cut sequence then lead", "\xE4\xB8\xE4\xB8\xAD", U"\uFFFD\u4E2D"},
+    {"cut 4-byte then 4-byte", "\xF0\x9F\x98\xF0\x9F\x98\x80", U"\uFFFD\U0001F600"},
+    // The examples of Unicode's "U+FFFD substitution of maximal subparts".
+    {"unicode example", "\x61\xF1\x80\x80\xE1\x80\xC2\x62\x80\x63\x80\xBF\x64",
+     U"a\uFFFD\uFFFD\uFFFDb\uFFFDc\uFFFD\uFFFDd"},
+    {"non-shortest forms", "\xC0\xAF\xE0\x80\xBF\xF0\x81\x82\x41",
+     U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA"},
+    {"ill-formed surrogates", "\xED\xA0\x80\xED\xBF\xBF\xED\xAF\x41",
+     U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA"},
+    {"other ill-formed sequences", "\xF4\x91\x92\x93\xFF\x41\x80\xBF\x42",
+     U"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFDA\uFFFD\uFFFDB"},
+    {"truncated sequences", "\xE1\x80\xE2\xF0\x91\x92\xF1\xBF\x41", U"\uFFFD\uFFFD\uFFFD\uFFFDA"},
+    {"nul in the middle", "ab\0cd"s, U"ab"},
+    {"nul first", "\0abc"s, U""},
+    {"nul inside a sequence", "\xE4\0\xB8\xAD"s, U"\uFFFD"},
+    {"nul after chinese", "\xE4\xB8\xAD\0\xE4\xB8\xAD"s, U"\u4E2D"},
+    {"long ascii then chinese", "0123456789abcdefghij\xE4\xB8\xAD", U"0123456789abcdefghij\u4E2D"},
+    {"invalid byte at 16", "0123456789abcdef\xFF-123456789abcdef", U"0123456789abcdef\uFFFD-123456789abcdef"},
+    {"cut at the end after a 16-byte block", "0123456789abcdef\xF0\x9F", U"0123456789abcdef\uFFFD"},
+};
+
+TEST(TextConversionVectors, Utf8Repaired) {
+  for (const Utf8Case& c : kUtf8Cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(utf8_repaired(c.utf8), utf8_of(c.code_points)) << hex(utf8_repaired(c.utf8));
+    EXPECT_EQ(reference_utf8_code_points(c.utf8), c.code_points) << "the test's reference disagrees";
+    // next_code_point reads the same characters; it does not stop at NUL itself.
+    EXPECT_EQ(code_points_by_next_code_point(before_nul(c.utf8)), c.code_points);
+    if (utf8_repaired(c.utf8) != c.utf8 && c.utf8.find('\0') == std::string::npos) {
+      EXPECT_EQ(utf8_in_ansi(c.utf8), std::nullopt) << "ill-formed input has no code page 936 form";
+    }
+  }
+}
+
+struct InAnsiCase {
+  const char* name;
+  std::string utf8;
+  std::optional<std::string> ansi;
+};
+
+const InAnsiCase kInAnsiCases[] = {
+    {"ascii", "abc,123", "abc,123"},
+    {"empty", "", ""},
+    {"euro is single byte 80", "\xE2\x82\xAC", "\x80"},
+    {"zhong", "\xE4\xB8\xAD", "\xD6\xD0"},
+    {"zhongwen with ascii", "a\xE4\xB8\xAD\xE6\x96\x87z", "a\xD6\xD0\xCE\xC4z"},
+    {"fullwidth zero", "\xEF\xBC\x90", "\xA3\xB0"},
+    {"ideographic space", "\xE3\x80\x80", "\xA1\xA1"},
+    {"e acute is in 936", "\xC3\xA9", "\xA8\xA6"},
+    {"private use F8F5 is byte FF", "\xEF\xA3\xB5", "\xFF"},
+    {"private use E000 is AAA1", "\xEE\x80\x80", "\xAA\xA1"},
+    {"question mark is a character", "?", "?"},
+    {"copyright not in 936", "a\xC2\xA9", std::nullopt},
+    {"n tilde not in 936", "\xC3\xB1", std::nullopt},
+    {"trade mark not in 936", "\xE2\x84\xA2", std::nullopt},
+    {"hangul not in 936", "\xED\x95\x9C", std::nullopt},
+    {"CJK Extension A has only a four-byte form", "\xE3\x90\x80", std::nullopt},
+    {"replacement char not in 936", "\xEF\xBF\xBD", std::nullopt},
+    {"emoji", "a\xF0\x9F\x98\x80z", std::nullopt},
+    {"last code point", "\xF4\x8F\xBF\xBF", std::nullopt},
+    {"cut sequence", "\xE4\xB8\xAD\xE4\xB8", std::nullopt},
+    {"lone continuation", "a\x80", std::nullopt},
+    {"surrogate", "\xED\xA0\x80", std::nullopt},
+    {"overlong slash", "\xC0\xAF", std::nullopt},
+    {"code page 936 bytes are not UTF-8", "\xD6\xD0", std::nullopt},
+};
+
+TEST(TextConversionVectors, Utf8InAnsi) {
+  for (const InAnsiCase& c : kInAnsiCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(utf8_in_ansi(c.utf8), c.ansi);
+    EXPECT_EQ(reference_ansi_of(reference_utf8_code_points(c.utf8)), c.ansi) << "the test's reference disagrees";
+    if (c.ansi) {
+      EXPECT_EQ(ansi_to_utf8(*c.ansi), c.utf8);
+    }
+  }
+}
+
+TEST(TextConversionVectors, NextCodePoint) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    char32_t code_point;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"ascii", "Ab", U'A', 1},
+      {"nul is a character here", "\0b"s, U'\0', 1},
+      {"two bytes", "\xC3\xA9z", U'\u00E9', 2},
+      {"three bytes", "\xE4\xB8\xAD", U'\u4E2D', 3},
+      {"four bytes", "\xF0\x9F\x98\x80z", U'\U0001F600', 4},
+      {"U+FFFD itself", "\xEF\xBF\xBD", U'\uFFFD', 3},
+      {"cut by the end", "\xF0\x9F\x98", U'\uFFFD', 3},
+      {"cut by ascii", "\xE4\xB8Z", U'\uFFFD', 2},
+      {"overlong lead", "\xC0\xAF", U'\uFFFD', 1},
+      {"surrogate", "\xED\xA0\x80", U'\uFFFD', 1},
+      {"above 10FFFF", "\xF4\x90\x80\x80", U'\uFFFD', 1},
+      {"continuation", "\x80\x80", U'\uFFFD', 1},
+      {"FF", "\xFF", U'\uFFFD', 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const char* p = c.utf8.data();
+    EXPECT_EQ(next_code_point(p, c.utf8.data() + c.utf8.size()), c.code_point);
+    EXPECT_EQ(static_cast<std::size_t>(p - c.utf8.data()), c.length);
+  }
+  // The end it is given is where the text ends, whatever lies after it.
+  const std::string zhong = "\xE4\xB8\xAD";
+  const char* p = zhong.data();
+  EXPECT_EQ(next_code_point(p, zhong.data() + 2), U'\uFFFD');
+  EXPECT_EQ(p, zhong.data() + 2);
+}
+
+TEST(TextWidth, AnsiLength) {
+  struct Case {
+    const char* name;
+    std::string utf8;
+    std::size_t length;
+  };
+  const Case cases[] = {
+      {"empty", "", 0},
+      {"ascii", "abc", 3},
+      {"GBK Chinese", "\xE4\xB8\xAD\xE6\x96\x87", 4},                 // 中文
+      {"euro is one byte 80", "\xE2\x82\xAC", 1},                     // €
+      {"private use F8F5 is one byte FF", "\xEF\xA3\xB5", 1},         // U+F8F5
+      {"Korean Hangul: wide", "\xED\x95\x9C\xEA\xB5\xAD", 4},         // 한국
+      {"accented Latin code page 936 lacks", "\xC3\xB1\xC3\xA7", 2},  // ñç
+      {"accented Latin code page 936 holds", "\xC3\xA9", 2},          // é, A8A6
+      {"middle dot: held as two bytes", "\xC2\xB7", 2},               // ·, A1A4
+      {"fullwidth A", "\xEF\xBC\xA1", 2},                             // Ａ, A3C1
+      {"fullwidth won sign code page 936 lacks", "\xEF\xBF\xA6", 2},  // ￦
+      {"halfwidth katakana: narrow", "\xEF\xBD\xB1", 1},              // ｱ
+      {"CJK Extension A: wide", "\xE3\x90\x80", 2},                   // U+3400
+      {"emoji", "\xF0\x9F\x98\x80", 2},                               // U+1F600
+      {"CJK Extension B", "\xF0\xA0\x80\x80", 2},                     // U+20000
+      {"U+FFFD", "\xEF\xBF\xBD", 1},
+      {"an ill-formed byte counts as its U+FFFD", "\xFF", 1},
+      {"mixed", "a\xE4\xB8\xAD\xE2\x82\xAC\xF0\x9F\x98\x80", 6},  // a中€😀
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ansi_length(c.utf8), c.length);
+  }
 }
 
 TEST(TextConversionAppend, AppendsAfterExistingContent) {
   std::string out = "head:";
-  append_utf8_as_ansi("\xE4\xB8\xAD" "a\0zz"s, out);
-  EXPECT_EQ(out, "head:\xD6\xD0" "a");
-  append_ansi_as_utf8("\xD6\xD0" "b", out);
-  EXPECT_EQ(out, "head:\xD6\xD0" "a\xE4\xB8\xAD" "b");
+  append_ansi_as_utf8("\xD6\xD0-\0zz"s, out);
+  EXPECT_EQ(out, "head:\xE4\xB8\xAD-");
+  append_utf8_repaired("\xE4\xB8\xAD:\xFF\0x"s, out);
+  EXPECT_EQ(out, "head:\xE4\xB8\xAD-\xE4\xB8\xAD:\xEF\xBF\xBD");
   append_ansi_as_utf8("", out);
-  append_utf8_as_ansi("\0x"s, out);
-  EXPECT_EQ(out, "head:\xD6\xD0" "a\xE4\xB8\xAD" "b");
+  append_ansi_as_utf8("\0x"s, out);
+  append_utf8_repaired("\0x"s, out);
+  EXPECT_EQ(out, "head:\xE4\xB8\xAD-\xE4\xB8\xAD:\xEF\xBF\xBD");
 }
 
 TEST(TextConversionAppend, InputMayBePartOfTheOutput) {
   std::string out = "x\xD6\xD0y";
   append_ansi_as_utf8(out, out);
   EXPECT_EQ(out, "x\xD6\xD0yx\xE4\xB8\xADy");
-  std::string again = "x\xE4\xB8\xADy";
-  again.reserve(4);
-  append_utf8_as_ansi(std::string_view(again).substr(1, 3), again);
-  EXPECT_EQ(again, "x\xE4\xB8\xADy\xD6\xD0");
-}
 
-TEST(TextConversionAppend, AnsiTextIsUtf8ToAnsi) { EXPECT_EQ(ansi_text("\xE4\xB8\xAD\xE6\x96\x87"), "\xD6\xD0\xCE\xC4");
-}
+  std::string again = "x\xE4\xB8\xAD\xFFy";
+  append_utf8_repaired(std::string_view(again).substr(1, 4), again);
+  EXPECT_EQ(again, "x\xE4\xB8\xAD\xFFy\xE4\xB8\xAD\xEF\xBF\xBD");
 
-// The fused conversions must give what the round trip through UTF-16 gives, on
-// any input; random inputs built from the pieces below check that.
+  // Longer than one slice and three times as long once converted, so that the
+  // output grows away from its input while it is being written.
+  const std::string euros(100000, '\x80');
+  std::string grown = euros;
+  append_ansi_as_utf8(grown, grown);
+  std::string expected = euros;
+  for (std::size_t i = 0; i < euros.size(); ++i) expected += "\xE2\x82\xAC";
+  EXPECT_TRUE(grown == expected);
+
+  std::string broken(100000, '\xFF');
+  append_utf8_repaired(broken, broken);
+  EXPECT_EQ(broken.size(), 400000u);
+  EXPECT_EQ(broken.substr(100000, 6), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
 
 // Random input made of pieces that matter: ASCII runs, every high byte, valid
-// and truncated UTF-8, code page 936 pairs (valid and not), NULs.
+// and truncated UTF-8, code page 936 pairs (valid and not), GB18030 four-byte
+// sequences (of either part, empty ones and cut ones), NULs.
 class PieceGenerator {
  public:
   explicit PieceGenerator(std::uint32_t seed) : rng_(seed) {}
@@ -494,31 +672,16 @@ class PieceGenerator {
     return out;
   }
 
-  std::u16string units(int count) {
-    std::u16string out;
-    for (int i = 0; i < count; ++i) {
-      switch (pick(8)) {
-        case 0: out += static_cast<char16_t>(pick(8) == 0 ? 0 : 0x20 + pick(0x5F)); break;
-        case 1: out += static_cast<char16_t>(0xD800 + pick(0x400)); break;
-        case 2: out += static_cast<char16_t>(0xDC00 + pick(0x400)); break;
-        case 3: append_utf16(0x10000 + pick(0x100000), out); break;
-        case 4: out += static_cast<char16_t>(0x4E00 + pick(0x5200)); break;
-        default: out += static_cast<char16_t>(1 + pick(0xFFFF)); break;
-      }
-    }
-    return out;
-  }
-
  private:
   unsigned pick(unsigned n) { return std::uniform_int_distribution<unsigned>(0, n - 1)(rng_); }
 
   char32_t code_point() {
     switch (pick(6)) {
-      case 0: return 0x80 + pick(0x780);                  // two bytes
-      case 1: return 0x4E00 + pick(0x5200);               // CJK
-      case 2: return 0xE000 + pick(0x1900);               // private use
-      case 3: return 0x10000 + pick(0x100000);            // outside the BMP
-      case 4: return 0xFF00 + pick(0x100);                // full-width forms
+      case 0: return 0x80 + pick(0x780);        // two bytes
+      case 1: return 0x4E00 + pick(0x5200);     // CJK
+      case 2: return 0xE000 + pick(0x1900);     // private use
+      case 3: return 0x10000 + pick(0x100000);  // outside the BMP
+      case 4: return 0xFF00 + pick(0x100);      // full-width forms
       default: {
         const char32_t cp = 0x800 + pick(0xF800);
         return cp >= 0xD800 && cp <= 0xDFFF ? cp + 0x800 : cp;
@@ -527,29 +690,43 @@ class PieceGenerator {
   }
 
   void piece(std::string& out, bool allow_nul) {
-    switch (pick(20)) {
+    switch (pick(24)) {
       case 0:
         if (allow_nul) {
           out += '\0';
           break;
         }
         [[fallthrough]];
-      case 1: case 2: case 3: case 4: case 5: {
+      case 1:
+      case 2:
+      case 3:
+      case 4:
+      case 5: {
         const unsigned n = 1 + pick(pick(4) == 0 ? 40 : 6);
         for (unsigned k = 0; k < n; ++k) out += static_cast<char>(0x20 + pick(0x5F));
         break;
       }
-      case 6: case 7: out += static_cast<char>(0x80 + pick(0x80)); break;
-      case 8: case 9: case 10: out += utf8_of(code_point()); break;
-      case 11: case 12: {
+      case 6:
+      case 7: out += static_cast<char>(0x80 + pick(0x80)); break;
+      case 8:
+      case 9:
+      case 10: out += utf8_of(code_point()); break;
+      case 11:
+      case 12: {
         const std::string full = utf8_of(code_point());
         out += full.substr(0, 1 + pick(static_cast<unsigned>(full.size()) - 1));
         break;
       }
-      case 13: case 14: case 15:
+      case 13:
+      case 14:
+      case 15:
         out += static_cast<char>(0x81 + pick(0x7E));
         out += static_cast<char>(0x40 + pick(0xC0));
         break;
+      case 16: out += four_byte_sequence(pick(kBmpFourByteSequences)); break;
+      case 17:
+      case 18: out += four_byte_sequence(pick(kFourByteSequences)); break;
+      case 19: out += four_byte_sequence(pick(kFourByteSequences)).substr(0, 1 + pick(3)); break;
       default: out += static_cast<char>(1 + pick(0xFF)); break;
     }
   }
@@ -557,41 +734,48 @@ class PieceGenerator {
   std::mt19937 rng_;
 };
 
-// Every equivalence the module promises, for one input.
-void check_equivalences(const std::string& x) {
+// Every promise of the module, for one input.
+void check_conversions(const std::string& x) {
   SCOPED_TRACE(x.size() > 200 ? "size " + std::to_string(x.size()) : hex(x));
-  const std::string utf16_from_utf8 = to_utf16(x, CodePage::utf8);
-  const std::string utf16_from_ansi = to_utf16(x, CodePage::ansi);
+  const std::string text = std::string(before_nul(x));
 
-  ASSERT_EQ(utf8_to_ansi(x), from_utf16(utf16_from_utf8, CodePage::ansi));
-  ASSERT_EQ(ansi_to_utf8(x), from_utf16(utf16_from_ansi, CodePage::utf8));
+  const std::string from_ansi = ansi_to_utf8(x);
+  ASSERT_EQ(from_ansi, utf8_of(reference_ansi_code_points(x)));
+  ASSERT_TRUE(fuzz::well_formed_utf8(from_ansi));
 
-  // And each against the definitions.
-  ASSERT_EQ(utf16_from_utf8, le_terminated(reference_utf8_units(x)));
-  ASSERT_EQ(utf8_to_ansi(x), reference_ansi_of(reference_utf8_code_points(x)));
-  const std::u16string ansi_units = reference_ansi_units(x);
-  ASSERT_EQ(utf16_from_ansi, le_terminated(ansi_units));
-  ASSERT_EQ(ansi_to_utf16(x), ansi_units);
+  const std::string repaired = utf8_repaired(x);
+  const std::u32string code_points = reference_utf8_code_points(x);
+  ASSERT_EQ(repaired, utf8_of(code_points));
+  ASSERT_TRUE(fuzz::well_formed_utf8(repaired));
+  ASSERT_EQ(utf8_repaired(repaired), repaired);
+  ASSERT_EQ(code_points_by_next_code_point(text), code_points);
+
+  const std::optional<std::string> in_ansi = utf8_in_ansi(text);
+  ASSERT_EQ(in_ansi, reference_ansi_of(code_points));
+  if (in_ansi) {
+    ASSERT_EQ(ansi_to_utf8(*in_ansi), text);
+    ASSERT_EQ(ansi_length(text), in_ansi->size());
+  }
 
   std::string appended = "pre";
-  append_utf8_as_ansi(x, appended);
-  ASSERT_EQ(appended, "pre" + utf8_to_ansi(x));
-  appended = "pre";
   append_ansi_as_utf8(x, appended);
-  ASSERT_EQ(appended, "pre" + ansi_to_utf8(x));
+  ASSERT_EQ(appended, "pre" + from_ansi);
+  appended = "pre";
+  append_utf8_repaired(x, appended);
+  ASSERT_EQ(appended, "pre" + repaired);
 }
 
 TEST(TextConversionDifferential, RandomShortInputs) {
   PieceGenerator gen(20240605);
   for (int i = 0; i < 20000; ++i) {
-    ASSERT_NO_FATAL_FAILURE(check_equivalences(gen.text(static_cast<int>(i % 40), i % 3 == 0)));
+    ASSERT_NO_FATAL_FAILURE(check_conversions(gen.text(i % 40, i % 3 == 0)));
   }
 }
 
 TEST(TextConversionDifferential, RandomLongInputs) {
-  // Longer than the 64 KiB slices of the code page 936 -> UTF-8 path.
+  // Longer than the 64 KiB slices the conversions to UTF-8 work in.
   PieceGenerator gen(7);
-  for (int i = 0; i < 6; ++i) ASSERT_NO_FATAL_FAILURE(check_equivalences(gen.text(40000, false)));
+  for (int i = 0; i < 6; ++i) ASSERT_NO_FATAL_FAILURE(check_conversions(gen.text(40000, false)));
 }
 
 TEST(TextConversionDifferential, HandPickedInputs) {
@@ -609,7 +793,8 @@ TEST(TextConversionDifferential, HandPickedInputs) {
     for (int t = 0x80; t <= 0xFF; ++t) inputs.push_back(std::string{c, static_cast<char>(t)} + "x");
   }
   // Every truncation of some sequences, at the end and before ASCII and NUL.
-  for (const std::string& full : {"\xE4\xB8\xAD"s, "\xF0\x9F\x98\x80"s, "\xC3\xA9"s, "\xD6\xD0"s, "\xEF\xBF\xBD"s}) {
+  for (const std::string& full : {"\xE4\xB8\xAD"s, "\xF0\x9F\x98\x80"s, "\xC3\xA9"s, "\xD6\xD0"s, "\xEF\xBF\xBD"s,
+                                  "\x95\x32\x82\x36"s, "\x81\x30\x81\x30"s}) {
     for (std::size_t n = 0; n <= full.size(); ++n) {
       inputs.push_back(full.substr(0, n));
       inputs.push_back(full.substr(0, n) + "A");
@@ -617,44 +802,27 @@ TEST(TextConversionDifferential, HandPickedInputs) {
       inputs.push_back(ascii.substr(0, 15) + full.substr(0, n) + ascii);
     }
   }
-  // A code page 936 pair and a UTF-8 sequence across the 64 KiB slice boundary.
+  // A code page 936 pair, a four-byte sequence and a UTF-8 sequence across the
+  // 64 KiB slice boundary.
   for (std::size_t before = 65530; before <= 65540; ++before) {
     inputs.push_back(std::string(before, 'a') + "\xD6\xD0" + ascii);
+    inputs.push_back(std::string(before, 'a') + "\x95\x32\x82\x36" + ascii);
+    inputs.push_back(std::string(before, 'a') + "\x95\x32\x82");
     inputs.push_back(std::string(before, 'a') + "\xE4\xB8\xAD" + ascii);
+    inputs.push_back(std::string(before, 'a') + "\xF0\x9F\x98\x80" + ascii);
     inputs.push_back(std::string(before, 'a') + "\x81");
   }
   inputs.push_back(std::string(200000, '\x80'));  // three UTF-8 bytes per byte
   inputs.push_back(std::string(200000, '\xD6'));  // pairs D6 D6
-  for (const std::string& x : inputs) ASSERT_NO_FATAL_FAILURE(check_equivalences(x));
+  std::string four_bytes;
+  for (int i = 0; i < 30000; ++i) four_bytes += "\x95\x32\x82\x36";
+  inputs.push_back(four_bytes);
+  for (const std::string& x : inputs) ASSERT_NO_FATAL_FAILURE(check_conversions(x));
 }
 
-TEST(TextConversionDifferential, RandomUtf16) {
-  PieceGenerator gen(99);
-  for (int i = 0; i < 5000; ++i) {
-    const std::u16string u = gen.units(i % 30);
-    SCOPED_TRACE(hex16(u));
-    ASSERT_EQ(utf16_to_ansi(u), from_utf16(le(u), CodePage::ansi));
-    // UTF-16 -> UTF-8 -> UTF-16 keeps everything before the first zero unit,
-    // with lone surrogates replaced.
-    std::u16string expected;
-    for (std::size_t k = 0; k < u.size() && u[k] != 0; ++k) {
-      const bool high = u[k] >= 0xD800 && u[k] <= 0xDBFF;
-      const bool low = u[k] >= 0xDC00 && u[k] <= 0xDFFF;
-      if (high && k + 1 < u.size() && u[k + 1] >= 0xDC00 && u[k + 1] <= 0xDFFF) {
-        expected += u[k];
-        expected += u[++k];
-      } else {
-        expected += (high || low) ? u'\uFFFD' : u[k];
-      }
-    }
-    ASSERT_EQ(units_of_le(to_utf16(from_utf16(le(u), CodePage::utf8), CodePage::utf8)),
-              expected.empty() ? u"" : expected + u'\0');
-  }
-}
-
-// Converts in every direction from several threads released at once; true when
-// every result was right. The expected values are literals so that nothing
-// touches the module before the threads do.
+// Converts every way from several threads released at once; true when every
+// result was right. The expected values are literals so that nothing touches the
+// module before the threads do.
 bool convert_from_many_threads_at_once() {
   constexpr int kThreads = 8;
   std::latch start(kThreads);
@@ -665,13 +833,19 @@ bool convert_from_many_threads_at_once() {
       start.arrive_and_wait();
       for (int i = 0; i < 200; ++i) {
         bool good = true;
-        if ((i + t) % 2 == 0) {
-          good = good && utf8_to_ansi("\xE4\xB8\xAD\xE6\x96\x87" "ABC\xE2\x82\xAC\xF0\x9F\x98\x80") ==
-                             "\xD6\xD0\xCE\xC4" "ABC\x80?";
-          good = good && utf16_to_ansi(u"\u5317\u4EAC\u00A9") == "\xB1\xB1\xBE\xA9?";
-        } else {
-          good = good && from_utf16(le(u"\u3000\uFF10"), CodePage::ansi) == "\xA1\xA1\xA3\xB0";
-          good = good && ansi_to_utf8("\xD6\xD0\x81,") == "\xE4\xB8\xAD\xEF\xBF\xBD,";
+        switch ((i + t) % 3) {
+          case 0:
+            good = utf8_in_ansi("\xE4\xB8\xAD\xE6\x96\x87xyz\xE2\x82\xAC") == "\xD6\xD0\xCE\xC4xyz\x80" &&
+                   !utf8_in_ansi("\xF0\x9F\x98\x80");
+            break;
+          case 1:
+            good = ansi_to_utf8("\xD6\xD0\x81,\x95\x32\x82\x36\x81\x30\x81\x30") ==
+                   "\xE4\xB8\xAD\xEF\xBF\xBD,\xF0\xA0\x80\x80\xC2\x80";
+            break;
+          default:
+            good = ansi_length("a\xE4\xB8\xAD\xE2\x82\xAC\xF0\x9F\x98\x80") == 6 &&
+                   utf8_repaired("a\xE4\xB8") == "a\xEF\xBF\xBD";
+            break;
         }
         if (!good) ok = false;
       }
@@ -694,10 +868,19 @@ TEST(TextConversionThreads, ManyThreadsAllDirections) {
   PieceGenerator gen(1234);
   std::vector<std::string> inputs;
   for (int i = 0; i < 200; ++i) inputs.push_back(gen.text(30, false));
-  std::vector<std::string> to_ansi, to_utf8;
-  for (const auto& x : inputs) {
-    to_ansi.push_back(utf8_to_ansi(x));
-    to_utf8.push_back(ansi_to_utf8(x));
+  // Texts of characters code page 936 holds, so that utf8_in_ansi has bytes to give.
+  const auto& entries = cp936_data().entries;
+  std::mt19937 rng(5678);
+  std::vector<std::string> held(200);
+  for (std::string& text : held)
+    for (int k = 0; k < 20; ++k) text += utf8_of(entries[1 + rng() % (entries.size() - 1)].second);
+  std::vector<std::string> from_ansi, repaired;
+  std::vector<std::optional<std::string>> in_ansi;
+  for (std::size_t i = 0; i < inputs.size(); ++i) {
+    from_ansi.push_back(ansi_to_utf8(inputs[i]));
+    repaired.push_back(utf8_repaired(inputs[i]));
+    in_ansi.push_back(utf8_in_ansi(held[i]));
+    ASSERT_TRUE(in_ansi.back());
   }
   std::atomic<int> mismatches{0};
   std::vector<std::thread> threads;
@@ -705,9 +888,9 @@ TEST(TextConversionThreads, ManyThreadsAllDirections) {
     threads.emplace_back([&] {
       for (int round = 0; round < 20; ++round)
         for (std::size_t i = 0; i < inputs.size(); ++i) {
-          if (utf8_to_ansi(inputs[i]) != to_ansi[i]) ++mismatches;
-          if (ansi_to_utf8(inputs[i]) != to_utf8[i]) ++mismatches;
-          if (from_utf16(to_utf16(inputs[i], CodePage::utf8), CodePage::ansi) != to_ansi[i]) ++mismatches;
+          if (ansi_to_utf8(inputs[i]) != from_ansi[i]) ++mismatches;
+          if (utf8_repaired(inputs[i]) != repaired[i]) ++mismatches;
+          if (utf8_in_ansi(held[i]) != in_ansi[i]) ++mismatches;
         }
     });
   }

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "base/text_conversion.h"
 #include "app/event_wiring.h"
 #include "ui/form.h"
 
@@ -34,13 +33,13 @@ HeadlessToolkit::~HeadlessToolkit() = default;
 void HeadlessToolkit::create_main_window() {
   for (const ControlSpec& spec : form_controls()) {
     ControlState& state = controls_[index_of(spec.id)];
-    state.text = ansi_text(spec.text);
+    state.text = spec.text;
     state.enabled = spec.enabled;
     state.visible = spec.visible;
   }
-  for (std::string_view item : kOperatorItems) operator_combo_.items.push_back(ansi_text(item));
+  for (std::string_view item : kOperatorItems) operator_combo_.items.emplace_back(item);
   operator_combo_.selected = 0;
-  status_[1] = ansi_text(kCreditLine);
+  status_[1] = kCreditLine;
   set_timer_period(Control::时钟_版权, kCreditTimerPeriodMs);
   deliver_event(Control::主窗口, Event::created);
 }
@@ -57,6 +56,8 @@ void HeadlessToolkit::set_caption(Control control, std::string_view text) {
 std::string HeadlessToolkit::get_text(Control control) { return controls_[index_of(control)].text; }
 
 void HeadlessToolkit::set_enabled(Control control, bool enabled) { controls_[index_of(control)].enabled = enabled; }
+
+bool HeadlessToolkit::is_enabled(Control control) { return controls_[index_of(control)].enabled; }
 
 void HeadlessToolkit::set_checked(Control control, bool checked) {
   controls_[index_of(control)].checked = checked;
@@ -107,6 +108,8 @@ void HeadlessToolkit::set_status_text(int part, std::string_view text) {
   status_[part] = text;
   if (part == 0) status_log_.emplace_back(text);
 }
+
+std::string HeadlessToolkit::status_text(int part) { return status_[part]; }
 
 // Nothing here keeps a copy of the table: the dump reads the seam's store.
 void HeadlessToolkit::table_changed(TableChange) {}
@@ -290,6 +293,9 @@ void HeadlessToolkit::type(Control edit_box, std::string_view text) {
   }
   if (intercepted(WindowMessage{})) return;
   controls_[index_of(edit_box)].text = text;
+  // A box whose value takes effect when it is confirmed gets it at once, as if the
+  // user had pressed Enter after typing.
+  deliver_event(edit_box, Event::confirmed);
 }
 
 void HeadlessToolkit::select(Control combo, int index) {
@@ -300,6 +306,12 @@ void HeadlessToolkit::select(Control combo, int index) {
 void HeadlessToolkit::hover(Control control) {
   if (intercepted(WindowMessage{})) return;
   deliver_event(control, Event::mouse_moved);
+}
+
+void HeadlessToolkit::press_key(Control focus, Key key) {
+  const ControlState& state = controls_[index_of(focus)];
+  if (!state.enabled || !state.visible || intercepted(WindowMessage{})) return;
+  deliver_key(focus, key);
 }
 
 void HeadlessToolkit::drop(std::vector<std::string> paths) {

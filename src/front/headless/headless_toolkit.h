@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/control.h"
+#include "ui/events.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -53,12 +54,14 @@ class HeadlessToolkit final : public WindowToolkit {
   void set_caption(Control control, std::string_view text) override;
   std::string get_text(Control control) override;
   void set_enabled(Control control, bool enabled) override;
+  bool is_enabled(Control control) override;
   void set_checked(Control control, bool checked) override;
   bool is_checked(Control control) override;
   void set_current_tab(int index) override;
   void set_progress(ProgressField field, int value) override;
   void set_timer_period(Control timer, int period_ms) override;
   void set_status_text(int part, std::string_view text) override;
+  std::string status_text(int part) override;
   void table_changed(TableChange change) override;
   void combo_clear(Control combo) override;
   void combo_add_item(Control combo, std::string_view text) override;
@@ -87,10 +90,14 @@ class HeadlessToolkit final : public WindowToolkit {
   // A click on a disabled or hidden control does nothing, as on screen.
   void click(Control control);
   void click_toolbar_button(int index);
-  // Typing reaches only an enabled, visible, editable edit box.
+  // Typing reaches only an enabled, visible, editable edit box; the box is then
+  // confirmed (Event::confirmed), as Enter would.
   void type(Control edit_box, std::string_view text);
   void select(Control combo, int index);
   void hover(Control control);
+  // The control has the focus and the key is pressed; a disabled or hidden control
+  // cannot have the focus, so nothing happens then.
+  void press_key(Control focus, Key key);
   void drop(std::vector<std::string> paths);
   // A stopped timer delivers nothing, as on screen.
   void tick(Control timer);
@@ -110,7 +117,6 @@ class HeadlessToolkit final : public WindowToolkit {
   const ControlState& control(Control control) const { return controls_[index_of(control)]; }
   const ComboState& combo(Control combo) const;
   int current_tab() const { return current_tab_; }
-  const std::string& status_text(int part) const { return status_[part]; }
   int progress(ProgressField field) const;
   int timer_period(Control timer) const;
   std::vector<MessageRecord> take_messages();

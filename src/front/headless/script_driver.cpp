@@ -1,5 +1,7 @@
 #include "front/headless/script_driver.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <istream>
 #include <optional>
@@ -9,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/program.h"
-#include "base/text_conversion.h"
 #include "ui/form.h"
 #include "front/headless/headless_toolkit.h"
 #include "front/headless/state_dump.h"
@@ -27,6 +28,37 @@ struct Malformed {
 };
 
 enum class Step { next, close, timed_out };
+
+bool same_letters(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// Keys spelt as Qt spells key sequences ("Return", "Ctrl+PgDown"), letter case
+// aside. Any other key, or these with other modifiers, is one the program does
+// not act on.
+Key key_named(std::string_view spelling) {
+  struct Spelling {
+    std::string_view text;
+    Key key;
+  };
+  constexpr Spelling kSpellings[] = {
+      {"Return", Key::enter},
+      {"Enter", Key::enter},
+      {"Ctrl+O", Key::ctrl_o},
+      {"Ctrl+PgDown", Key::ctrl_page_down},
+      {"Ctrl+PageDown", Key::ctrl_page_down},
+      {"Ctrl+PgUp", Key::ctrl_page_up},
+      {"Ctrl+PageUp", Key::ctrl_page_up},
+      {"Ctrl+Home", Key::ctrl_home},
+      {"Ctrl+End", Key::ctrl_end},
+  };
+  for (const Spelling& s : kSpellings) {
+    if (same_letters(spelling, s.text)) return s.key;
+  }
+  return Key::other;
+}
 
 class ScriptSession {
  public:
@@ -88,7 +120,7 @@ class ScriptSession {
       if (!expect(arguments <= 1 && (arguments == 0 || action[1].is_string()), "expects at most one path")) {
         return Step::next;
       }
-      window_.queue_dialog_answer(arguments == 0 ? std::nullopt : std::optional(utf8_to_ansi(text_at(1))));
+      window_.queue_dialog_answer(arguments == 0 ? std::nullopt : std::optional(text_at(1)));
     } else if (name == "answer") {
       if (!expect(arguments == 1 && action[1].is_string() && (text_at(1) == "ok" || text_at(1) == "cancel"),
                   "expects \"ok\" or \"cancel\"")) {
@@ -108,7 +140,7 @@ class ScriptSession {
     } else if (name == "type") {
       const auto control = control_at(1, {ControlKind::edit_box});
       if (control && expect(arguments == 2 && action[2].is_string(), "expects an edit box and a text")) {
-        window_.type(*control, utf8_to_ansi(text_at(2)));
+        window_.type(*control, text_at(2));
       }
     } else if (name == "select") {
       const auto control = control_at(1, {ControlKind::combo_box});
@@ -118,6 +150,11 @@ class ScriptSession {
                  "no such item")) {
         window_.select(*control, action[2].get<int>());
       }
+    } else if (name == "key") {
+      const auto control = control_at(1, {});
+      if (control && expect(arguments == 2 && action[2].is_string(), "expects a control and keys")) {
+        window_.press_key(*control, key_named(text_at(2)));
+      }
     } else if (name == "hover") {
       const auto control = control_at(1, {});
       if (control && expect(arguments == 1, "expects one control")) window_.hover(*control);
@@ -125,7 +162,7 @@ class ScriptSession {
       std::vector<std::string> paths;
       for (std::size_t i = 1; i <= arguments; ++i) {
         if (!expect(action[i].is_string(), "expects paths")) return Step::next;
-        paths.push_back(utf8_to_ansi(text_at(i)));
+        paths.push_back(text_at(i));
       }
       if (expect(!paths.empty(), "expects at least one path")) window_.drop(std::move(paths));
     } else if (name == "tick") {
@@ -181,11 +218,11 @@ class ScriptSession {
 }  // namespace
 
 ScriptStatus run_script(std::istream& script, std::ostream& dumps, std::ostream& errors,
-                        const std::filesystem::path& program_folder) {
+                        const std::filesystem::path& program_folder, const std::optional<std::string>& file_to_open) {
   HeadlessToolkit window(program_folder);
   ScriptSession session(window, script, dumps, errors);
   window.set_user_session([&session] { session.run(); });
-  start_program(window);
+  start_program(window, file_to_open);
   return session.status();
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string utf8(std::string_view ansi) { return ansi_to_utf8(ansi); }
+// Every text of the window is UTF-8; a path is the system's bytes and shows as text.
+std::string utf8(std::string_view text) { return utf8_repaired(text); }
 
 bool has_text(ControlKind kind) {
   switch (kind) {
@@ -84,9 +85,10 @@ Json document_json(HeadlessToolkit& window) {
           {"filter_active", doc.filter_active},
           {"encoding_code", static_cast<int>(doc.encoding_code)},
           {"line_count", doc.line_count.load()},
+          {"header_line", doc.header_line.value},
           {"total_pages", doc.total_pages},
           {"page_cursor", doc.page_cursor},
-          {"all_lines", doc.all_lines.size()},
+          {"all_lines", doc.all_lines ? doc.all_lines->count() : 0},
           {"line_separator", hex_of(doc.line_separator)},
           {"file_path", utf8(doc.file_path)},
           {"longest_gap_ms", window.take_longest_dispatch_gap_ms()}};

@@ -27,9 +27,15 @@ MessageResult ask_message(QWidget* parent, const QString& text, MessageButtons b
   return box.clickedButton() == box.button(QMessageBox::Ok) ? MessageResult::ok : MessageResult::cancel;
 }
 
-QString ask_open_file(QWidget* parent, const QString& filter, const QString& initial_folder) {
-  const bool folder_exists = !initial_folder.isEmpty() && QDir(initial_folder).exists();
-  const QString folder = folder_exists ? initial_folder : QDir::homePath();
+QString ask_open_file(QWidget* parent, const QString& filter, const QString& initial_folder,
+                      const QString& remembered_folder) {
+  QString folder = QDir::homePath();
+  for (const QString& candidate : {initial_folder, remembered_folder}) {
+    if (!candidate.isEmpty() && QDir(candidate).exists()) {
+      folder = candidate;
+      break;
+    }
+  }
   QFileDialog dialog(parent, QString(), folder, qt_name_filter(filter));
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);

@@ -16,8 +16,9 @@ QString qt_name_filter(const QString& filter);
 // The modal message box; closing it counts as Cancel.
 MessageResult ask_message(QWidget* parent, const QString& text, MessageButtons buttons);
 
-// The open-file dialog, starting in the folder where that exists and in the
-// user's home folder otherwise. Empty when cancelled.
-QString ask_open_file(QWidget* parent, const QString& filter, const QString& initial_folder);
+// The open-file dialog, starting in the first of the initial folder, the
+// remembered folder and the user's home folder that exists. Empty when cancelled.
+QString ask_open_file(QWidget* parent, const QString& filter, const QString& initial_folder,
+                      const QString& remembered_folder);
 
 }  // namespace tarnlow

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <string_view>
+
+#include "base/environment.h"
 
 namespace tarnlow {
 
 inline constexpr std::string_view kNoDisplayMessage =
     "tarnlow: no display to show the window on: DISPLAY and WAYLAND_DISPLAY are unset (try xvfb-run)";
-
-// The value of an environment variable, or null when it is unset; std::getenv
-// outside the tests.
-using EnvironmentLookup = std::function<const char*(const char* name)>;
 
 // Whether Qt will find a display for the platform it is asked to use. Qt aborts
 // the process when it finds none, so the program asks first. Platforms that need

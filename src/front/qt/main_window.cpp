@@ -74,7 +74,7 @@ QTabWidget* new_tab_control(QWidget* parent) {
   auto* style = new CompactTabStyle;
   style->setParent(tabs);
   tabs->tabBar()->setStyle(style);
-  for (std::string_view title : kTabPageTitles) tabs->addTab(new QWidget, form_text(title));
+  for (std::string_view title : kTabPageTitles) tabs->addTab(new QWidget, to_qstring(title));
   return tabs;
 }
 
@@ -82,10 +82,10 @@ QTabWidget* new_tab_control(QWidget* parent) {
 
 MainWindow::MainWindow() : table_model_(new TableModel(this)) {
   const ControlSpec& window = spec_of(Control::主窗口);
-  setObjectName(form_text(window.name));
-  setWindowTitle(form_text(window.text));
-  // The controls have fixed places: nothing would follow a resize.
-  setFixedSize(window.place.width, window.place.height);
+  setObjectName(to_qstring(window.name));
+  setWindowTitle(to_qstring(window.text));
+  resize(window.place.width, window.place.height);
+  setMinimumSize(size());
   move(kWindowOuterPlace.left, kWindowOuterPlace.top);
   controls_[index_of(Control::主窗口)] = this;
 
@@ -94,14 +94,21 @@ MainWindow::MainWindow() : table_model_(new TableModel(this)) {
     QWidget* widget = create_control(spec);
     controls_[index_of(spec.id)] = widget;
     if (widget == nullptr) continue;
-    widget->setObjectName(form_text(spec.name));
+    widget->setObjectName(to_qstring(spec.name));
     if (spec.font) widget->setFont(font_for(*spec.font));
     widget->setEnabled(spec.enabled);
+    const Rect& parent_place = spec_of(spec.parent).place;
+    anchor(widget, spec.place, {parent_place.width, parent_place.height});
     if (spec.parent == Control::选择夹) {
       tab_page_children_.push_back(&spec);
     } else {
       widget->setVisible(spec.visible);
     }
+  }
+  // The status bar's parts follow it as the controls follow the window.
+  for (QLabel* part : status_parts_) {
+    const QRect place = part->geometry();
+    anchor(part, {place.x(), place.y(), place.width(), place.height()}, {kClientWidth, kStatusBarHeight});
   }
   fill_background(control(Control::编辑框_页码), kPageBoxGrey);
   connect(tabs(), &QTabWidget::currentChanged, this, &MainWindow::show_children_of_page);
@@ -110,7 +117,7 @@ MainWindow::MainWindow() : table_model_(new TableModel(this)) {
 
 QWidget* MainWindow::create_control(const ControlSpec& spec) {
   QWidget* parent = control(spec.parent);
-  const QString text = form_text(spec.text);
+  const QString text = to_qstring(spec.text);
   QWidget* widget = nullptr;
   switch (spec.kind) {
     case K::toolbar: return create_toolbar(spec, parent);
@@ -149,7 +156,7 @@ QWidget* MainWindow::create_toolbar(const ControlSpec& spec, QWidget* parent) {
   toolbar->setFloatable(false);
   toolbar->setIconSize(QSize(kToolbarPictureSize, kToolbarPictureSize));
   toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  toolbar->addAction(open_file_icon(*style()), form_text(kToolbarButtonText));
+  toolbar->addAction(open_file_icon(*style()), to_qstring(kToolbarButtonText));
   // Without the style's margins the button and its label fit above the tab control.
   toolbar->layout()->setContentsMargins(0, 0, 0, 0);
   QRect place = rect_of(spec.place);
@@ -166,10 +173,10 @@ QWidget* MainWindow::create_edit_box(const ControlSpec& spec, QWidget* parent) {
     box->setLineWrapMode(QPlainTextEdit::NoWrap);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    box->setPlainText(form_text(spec.text));
+    box->setPlainText(to_qstring(spec.text));
     edit = box;
   } else {
-    auto* line = new QLineEdit(form_text(spec.text), parent);
+    auto* line = new QLineEdit(to_qstring(spec.text), parent);
     line->setAlignment(alignment_of(spec.alignment));
     edit = line;
   }
@@ -201,6 +208,26 @@ void MainWindow::show_children_of_page(int page) {
     // Above the tab control's own page, which would otherwise cover it.
     widget->raise();
   }
+}
+
+void MainWindow::anchor(QWidget* widget, const Rect& place, QSize parent_place) {
+  anchored_.push_back({widget, widget->geometry(), anchoring_of(place, parent_place), parent_place});
+}
+
+Control MainWindow::control_of(const QWidget* widget) const {
+  for (; widget != nullptr && widget != this; widget = widget->parentWidget()) {
+    const auto found = std::find(controls_.begin(), controls_.end(), widget);
+    if (found != controls_.end()) return static_cast<Control>(found - controls_.begin());
+  }
+  return Control::主窗口;
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  for (const Anchored& anchored : anchored_) {
+    const QSize growth = anchored.widget->parentWidget()->size() - anchored.parent_initial;
+    anchored.widget->setGeometry(placed(anchored.initial, anchored.anchoring, growth));
+  }
+  QWidget::resizeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

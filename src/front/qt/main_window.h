@@ -12,6 +12,7 @@
 
 #include "ui/form.h"
 #include "front/qt/table_model.h"
+#include "front/qt/window_layout.h"
 
 namespace tarnlow {
 
@@ -23,6 +24,10 @@ namespace tarnlow {
 // relative to the tab control's own rectangle (so the encoding label sits in the
 // row of the tab headers), and are shown only while their page is current.
 //
+// The window opens at the form's size, its smallest. Made larger, it gives the
+// extra room to the controls that reach across the middle of their parents and
+// keeps every other control at its distance to the nearer edge (anchoring_of).
+//
 // NOTE: moc cannot read the Chinese names of the controls, so no class whose
 // header includes the form declares Q_OBJECT: they report through callbacks and
 // lambdas, not signals of their own.
@@ -32,6 +37,9 @@ class MainWindow final : public QWidget {
 
   // nullptr for the controls without a face: the timers and the file dialog.
   QWidget* control(Control control) const { return controls_[index_of(control)]; }
+  // The control a widget belongs to: itself or the nearest of its parents that is
+  // a control; the window for any other.
+  Control control_of(const QWidget* widget) const;
   template <typename Widget>
   Widget* control_as(Control id) const {
     return qobject_cast<Widget*>(control(id));
@@ -46,6 +54,7 @@ class MainWindow final : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   QWidget* create_control(const ControlSpec& spec);
@@ -53,10 +62,21 @@ class MainWindow final : public QWidget {
   QWidget* create_edit_box(const ControlSpec& spec, QWidget* parent);
   QWidget* create_status_bar(QWidget* parent);
   void show_children_of_page(int page);
+  void anchor(QWidget* widget, const Rect& place, QSize parent_place);
+
+  // A widget's place at the form's size, and how it follows its parent's growth.
+  struct Anchored {
+    QWidget* widget;
+    QRect initial;
+    Anchoring anchoring;
+    QSize parent_initial;
+  };
 
   std::array<QWidget*, kControlCount> controls_{};
   std::array<QLabel*, 2> status_parts_{};
   std::vector<const ControlSpec*> tab_page_children_;
+  // Parents before their children, so that a child follows its parent's new size.
+  std::vector<Anchored> anchored_;
   TableModel* table_model_;
   std::function<void()> close_handler_;
 };

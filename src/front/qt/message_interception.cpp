@@ -19,14 +19,14 @@ bool carries_urls(const QEvent* event) {
   return drag->mimeData() != nullptr && drag->mimeData()->hasUrls();
 }
 
-// The code-page-936 paths of dropped URLs: a local file as its full path, any
+// The paths of dropped URLs, as the system's bytes: a local file as its full path, any
 // other URL as its text (which no extension check lets through). Paths go whole.
 std::vector<std::string> dropped_paths(const QList<QUrl>& urls) {
   std::vector<std::string> paths;
   paths.reserve(static_cast<std::size_t>(urls.size()));
   for (const QUrl& url : urls) {
     const QString path = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
-    paths.push_back(to_ansi(path));
+    paths.push_back(to_system_path(path));
   }
   return paths;
 }

@@ -7,16 +7,14 @@
 
 namespace tarnlow {
 
-// The program's code-page-936 texts as Qt holds them, and back. Each text is
-// converted on its own: a decoder kept between texts would carry an incomplete
-// double-byte character from one into the next.
-QString to_qstring(std::string_view ansi);
-std::string to_ansi(const QString& text);
+// The program's texts are UTF-8.
+QString to_qstring(std::string_view utf8);
+std::string to_utf8(const QString& text);
 
 // For texts shown over several lines by widgets that break lines only at LF.
-QString to_qstring_lines(std::string_view ansi);
+QString to_qstring_lines(std::string_view utf8);
 
-// The form's texts are UTF-8 literals.
-QString form_text(std::string_view utf8);
+// A path as the system's bytes, which the program keeps and opens as they are.
+std::string to_system_path(const QString& path);
 
 }  // namespace tarnlow

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -18,6 +19,8 @@
 
 #include "app/event_wiring.h"
 #include "front/qt/dialogs.h"
+#include "front/qt/key_translation.h"
+#include "front/qt/remembered_settings.h"
 #include "front/qt/qt_text.h"
 
 namespace tarnlow {
@@ -29,7 +32,7 @@ bool is_button(ControlKind kind) {
 
 QTimer* new_timer(Control control, QObject* parent) {
   auto* timer = new QTimer(parent);
-  timer->setObjectName(form_text(spec_of(control).name));
+  timer->setObjectName(to_qstring(spec_of(control).name));
   QObject::connect(timer, &QTimer::timeout, parent, [control] { deliver_event(control, Event::periodic); });
   return timer;
 }
@@ -45,14 +48,16 @@ void QtToolkit::create_main_window() {
   window_ = std::make_unique<MainWindow>();
   balloon_tip_ = new BalloonTip(window_.get());
   interception_ = new MessageInterception(window_.get(), window_handle(Control::主窗口));
+  new KeyTranslation(window_.get());
   connect_events();
 
   auto* operators = window_->control_as<QComboBox>(Control::组合框_运算符);
-  for (std::string_view item : kOperatorItems) operators->addItem(form_text(item));
+  for (std::string_view item : kOperatorItems) operators->addItem(to_qstring(item));
   operators->setCurrentIndex(0);
-  window_->status_part(1)->setText(form_text(kCreditLine));
+  window_->status_part(1)->setText(to_qstring(kCreditLine));
   set_timer_period(Control::时钟_版权, kCreditTimerPeriodMs);
 
+  restore_window_place(*window_);
   window_->show();
   // Before the loop runs: the user cannot act before the program has seen it.
   deliver_event(Control::主窗口, Event::created);
@@ -66,6 +71,10 @@ void QtToolkit::connect_events() {
       // clicked comes after a radio button has become checked.
       connect(qobject_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
               [id = spec.id] { deliver_event(id, Event::clicked); });
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(widget); line != nullptr && is_wired(spec.id, Event::confirmed)) {
+      // Enter, or the focus leaving a box whose text changed.
+      connect(line, &QLineEdit::editingFinished, this, [id = spec.id] { deliver_event(id, Event::confirmed); });
     }
     if (is_wired(spec.id, Event::mouse_moved)) {
       widget->setMouseTracking(true);
@@ -96,6 +105,7 @@ void QtToolkit::on_window_closing() {
   progress_timer_->stop();
   credit_timer_->stop();
   balloon_tip_->hide();
+  remember_window_place(*window_);
   deliver_event(Control::主窗口, Event::will_be_destroyed);
   if (message_loop_ != nullptr) message_loop_->quit();
 }
@@ -128,17 +138,22 @@ void QtToolkit::set_caption(Control control, std::string_view text) {
 
 std::string QtToolkit::get_text(Control control) {
   QWidget* widget = window_->control(control);
-  if (control == Control::主窗口) return to_ansi(widget->windowTitle());
-  if (auto* label = qobject_cast<QLabel*>(widget)) return to_ansi(label->text());
-  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return to_ansi(button->text());
-  if (auto* line = qobject_cast<QLineEdit*>(widget)) return to_ansi(line->text());
-  if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return to_ansi(box->toPlainText());
-  if (auto* group = qobject_cast<QGroupBox*>(widget)) return to_ansi(group->title());
+  if (control == Control::主窗口) return to_utf8(widget->windowTitle());
+  if (auto* label = qobject_cast<QLabel*>(widget)) return to_utf8(label->text());
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return to_utf8(button->text());
+  if (auto* line = qobject_cast<QLineEdit*>(widget)) return to_utf8(line->text());
+  if (auto* box = qobject_cast<QPlainTextEdit*>(widget)) return to_utf8(box->toPlainText());
+  if (auto* group = qobject_cast<QGroupBox*>(widget)) return to_utf8(group->title());
   return {};
 }
 
 void QtToolkit::set_enabled(Control control, bool enabled) {
   if (QWidget* widget = window_->control(control)) widget->setEnabled(enabled);
+}
+
+bool QtToolkit::is_enabled(Control control) {
+  const QWidget* widget = window_->control(control);
+  return widget != nullptr && widget->isEnabled();
 }
 
 void QtToolkit::set_checked(Control control, bool checked) {
@@ -188,6 +203,10 @@ void QtToolkit::set_status_text(int part, std::string_view text) {
   if (part == 0 || part == 1) window_->status_part(part)->setText(to_qstring(text));
 }
 
+std::string QtToolkit::status_text(int part) {
+  return part == 0 || part == 1 ? to_utf8(window_->status_part(part)->text()) : std::string();
+}
+
 void QtToolkit::table_changed(TableChange change) { table().show_change(change); }
 
 void QtToolkit::combo_clear(Control combo) { window_->control_as<QComboBox>(combo)->clear(); }
@@ -209,7 +228,7 @@ void QtToolkit::combo_select(Control combo, int index) {
 
 std::string QtToolkit::combo_item_text(Control combo, int index) {
   auto* box = window_->control_as<QComboBox>(combo);
-  return index >= 0 && index < box->count() ? to_ansi(box->itemText(index)) : std::string();
+  return index >= 0 && index < box->count() ? to_utf8(box->itemText(index)) : std::string();
 }
 
 MessageResult QtToolkit::show_message(std::string_view text, MessageButtons buttons) {
@@ -217,7 +236,10 @@ MessageResult QtToolkit::show_message(std::string_view text, MessageButtons butt
 }
 
 std::string QtToolkit::choose_open_file(std::string_view filter, std::string_view initial_folder) {
-  return to_ansi(ask_open_file(window_.get(), to_qstring(filter), to_qstring(initial_folder)));
+  const QString path =
+      ask_open_file(window_.get(), to_qstring(filter), to_qstring(initial_folder), remembered_dialog_folder());
+  if (!path.isEmpty()) remember_dialog_folder(QFileInfo(path).absolutePath());
+  return to_system_path(path);
 }
 
 void QtToolkit::add_tooltip(Control control, std::string_view text, TooltipShape shape,

@@ -32,12 +32,14 @@ class QtToolkit final : public QObject, public WindowToolkit {
   void set_caption(Control control, std::string_view text) override;
   std::string get_text(Control control) override;
   void set_enabled(Control control, bool enabled) override;
+  bool is_enabled(Control control) override;
   void set_checked(Control control, bool checked) override;
   bool is_checked(Control control) override;
   void set_current_tab(int index) override;
   void set_progress(ProgressField field, int value) override;
   void set_timer_period(Control timer, int period_ms) override;
   void set_status_text(int part, std::string_view text) override;
+  std::string status_text(int part) override;
   void table_changed(TableChange change) override;
   void combo_clear(Control combo) override;
   void combo_add_item(Control combo, std::string_view text) override;

@@ -1,7 +1,14 @@
 #include "front/qt/report_view.h"
 
-#include <QHeaderView>
+#include <vector>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include "front/qt/qt_text.h"
+#include "ui/copied_text.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -9,8 +16,8 @@ namespace tarnlow {
 ReportView::ReportView(TableModel* model, QWidget* parent) : QTableView(parent) {
   setModel(model);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
   setWordWrap(false);
   setAcceptDrops(false);
 
@@ -32,6 +39,25 @@ ReportView::ReportView(TableModel* model, QWidget* parent) : QTableView(parent) 
   connect(model, &QAbstractItemModel::modelReset, this, &ReportView::apply_column_widths);
   connect(model, &TableModel::column_width_changed, columns, &QHeaderView::resizeSection);
   apply_column_widths();
+}
+
+void ReportView::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Copy)) {
+    copy_selection();
+    event->accept();
+    return;
+  }
+  QTableView::keyPressEvent(event);
+}
+
+// The view's rows and columns are the seam's table's, so the selection's ranges
+// address the store directly.
+void ReportView::copy_selection() const {
+  std::vector<CellRange> ranges;
+  for (const QItemSelectionRange& range : selectionModel()->selection()) {
+    ranges.push_back({range.top(), range.bottom(), range.left(), range.right()});
+  }
+  QApplication::clipboard()->setText(to_qstring(copied_text(table_store(), ranges)));
 }
 
 void ReportView::apply_column_widths() {

@@ -8,14 +8,19 @@ namespace tarnlow {
 
 // The report-style table: read-only, no row headers, the columns as wide as the
 // program sets them (0 and 20 pixels included), rows of one fixed height so that
-// millions of them scroll without measuring each.
+// millions of them scroll without measuring each. Cells are selected with the
+// mouse, Shift and Ctrl, and Ctrl+C copies them as spreadsheets paste them.
 class ReportView final : public QTableView {
   Q_OBJECT
 
  public:
   ReportView(TableModel* model, QWidget* parent);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
+  void copy_selection() const;
   void apply_column_widths();
 };
 

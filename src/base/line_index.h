@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+
+#include "base/huge_array.h"
+
+namespace tarnlow {
+
+// Where the lines of a file start, as byte offsets, in about four bytes a line:
+// offsets are kept as 32-bit distances from the start of their block of lines.
+// A block that spans 4 GiB or more (a few enormous lines) keeps the offsets that
+// do not fit aside. Appending says when memory runs out instead of throwing.
+class LineIndex {
+ public:
+  static constexpr std::size_t kBlockLines = 4096;
+
+  std::int64_t size() const { return static_cast<std::int64_t>(distances_.size()); }
+  // The start of line `index`, counted from 0.
+  std::uint64_t operator[](std::int64_t index) const;
+
+  [[nodiscard]] BufferStatus reserve(std::int64_t lines);
+  // Offsets must come in increasing order.
+  [[nodiscard]] BufferStatus push_back(std::uint64_t offset);
+  void pop_back();
+  // Appends every offset of another index, in order, after this one's.
+  [[nodiscard]] BufferStatus append(const LineIndex& other);
+
+ private:
+  static constexpr std::uint32_t kAside = 0xFFFFFFFF;
+
+  HugeArray<std::uint64_t> block_starts_;
+  HugeArray<std::uint32_t> distances_;
+  std::map<std::int64_t, std::uint64_t> set_aside_;
+};
+
+}  // namespace tarnlow

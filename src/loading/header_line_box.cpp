@@ -1,0 +1,50 @@
+#include "loading/header_line_box.h"
+
+#include <charconv>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/document_state.h"
+#include "base/number_text.h"
+#include "loading/load_sequence.h"
+#include "loading/open_file.h"
+#include "ui/window_operations.h"
+
+namespace tarnlow {
+namespace {
+
+// Decimal digits, with blanks around them allowed, naming line 1 or a later one.
+std::optional<LineNumber> line_number_in(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  std::int64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || number < kFirstLine.value) return std::nullopt;
+  return LineNumber{number};
+}
+
+void show_current_header_line() {
+  const DocumentState& doc = document();
+  set_caption(Control::编辑框_标题行, doc.loading_lines ? decimal_text(doc.header_line.value) : std::string());
+}
+
+}  // namespace
+
+void apply_header_line_box() {
+  const DocumentState& doc = document();
+  const std::optional<LineNumber> wanted = line_number_in(get_text(Control::编辑框_标题行));
+  // The box shows the current header line before anything else happens: the
+  // refusal's message may take the focus from the box and so confirm it once more,
+  // which must then find nothing to change.
+  show_current_header_line();
+  if (!wanted || doc.loading_lines == nullptr || wanted->value > doc.loading_lines->count() ||
+      *wanted == doc.header_line) {
+    return;
+  }
+  if (refuse_open_while_busy()) return;
+  rebuild_from_header_line(*wanted);
+}
+
+}  // namespace tarnlow

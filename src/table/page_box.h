@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string_view>
+
+namespace tarnlow {
+
+// Writes the page box: the number of the page on view, or nothing.
+void show_in_page_box(std::string_view text);
+
+// Puts the number of the page on view back into the page box, over what the user
+// typed there.
+void restore_page_box();
+
+}  // namespace tarnlow

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnlow::reference {
+
+// Where the lines of a content start, cut the plain way, one byte at a time: CR
+// LF, a lone LF and a lone CR each end exactly one line; a line end that is the
+// last byte of all starts no further line, and an empty content is one empty
+// line. The first line starts at `first_line` (past a byte-order mark).
+inline std::vector<std::uint64_t> line_starts(std::string_view content, std::uint64_t first_line = 0) {
+  std::vector<std::uint64_t> starts{first_line};
+  for (std::size_t i = first_line; i < content.size(); ++i) {
+    const bool lone_cr = content[i] == '\r' && (i + 1 == content.size() || content[i + 1] != '\n');
+    const bool ends_line = content[i] == '\n' || lone_cr;
+    if (ends_line && i + 1 < content.size()) starts.push_back(i + 1);
+  }
+  return starts;
+}
+
+// The lines themselves, without their line ends, cut by the same rule.
+inline std::vector<std::string> lines(std::string_view content, std::uint64_t first_line = 0) {
+  std::vector<std::string> result(1);
+  for (std::size_t i = first_line; i < content.size(); ++i) {
+    if (content[i] != '\r' && content[i] != '\n') {
+      result.back().push_back(content[i]);
+      continue;
+    }
+    if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+    if (i + 1 < content.size()) result.emplace_back();
+  }
+  return result;
+}
+
+}  // namespace tarnlow::reference
