@@ -1,6 +1,5 @@
 #include "loading/header_line_box.h"
 
-#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,15 +13,11 @@
 namespace tarnlow {
 namespace {
 
-// Decimal digits, with blanks around them allowed, naming line 1 or a later one.
+// Line 1 or a later one, typed as the page box takes its number.
 std::optional<LineNumber> line_number_in(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  std::int64_t number = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-  if (error != std::errc() || end != text.data() + text.size() || number < kFirstLine.value) return std::nullopt;
-  return LineNumber{number};
+  const std::optional<std::int64_t> number = typed_whole_number(text);
+  if (!number || *number < kFirstLine.value) return std::nullopt;
+  return LineNumber{*number};
 }
 
 void show_current_header_line() {

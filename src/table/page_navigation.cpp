@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "base/document_state.h"
 #include "base/number_text.h"
@@ -43,22 +41,6 @@ std::optional<PageNumber> page_box_number() {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
   if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return PageNumber{number};
-}
-
-// The whole number typed into the page box, blanks around it allowed; a number
-// too large to hold stands for the largest of its sign. Nothing for other texts.
-std::optional<std::int64_t> typed_page_number(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  const bool negative = text.front() == '-';
-  if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
-  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return std::nullopt;
-  std::int64_t number = 0;
-  if (std::from_chars(text.data(), text.data() + text.size(), number).ec == std::errc::result_out_of_range) {
-    number = std::numeric_limits<std::int64_t>::max();
-  }
-  return negative ? -number : number;
 }
 
 void set_page_box(PageNumber page) { show_in_page_box(decimal_text(page.value)); }
@@ -105,8 +87,7 @@ void go_next_page() {
   DocumentState& doc = document();
   // The rows from the page's first to the last data row.
   doc.page_cursor = data_rows(source) - first_row_of(q).value + 1;
-  show_rows(source, first_row_of(q), DataRow{first_row_of(q).value + std::min(doc.page_cursor, PAGE_ROWS) - 1},
-            claim);
+  show_rows(source, first_row_of(q), DataRow{first_row_of(q).value + std::min(doc.page_cursor, PAGE_ROWS) - 1}, claim);
 }
 
 void go_previous_page() {
@@ -166,7 +147,7 @@ void go_last_page() {
 void go_to_page() {
   const LineSource source = current_source();
   const std::int64_t rows = data_rows(source);
-  const std::optional<std::int64_t> typed = typed_page_number(get_text(Control::编辑框_页码));
+  const std::optional<std::int64_t> typed = typed_whole_number(get_text(Control::编辑框_页码));
   if (rows == 0 || !typed) {
     restore_page_box();
     return;

@@ -356,7 +356,7 @@ TEST(HeaderLine, InputThatNamesNoLineIsIgnored) {
   Script script;
   script.open(data.write("statement.csv", kStatement))("type", "编辑框_标题行", "6")("dump");
   // The statement has 9 lines.
-  const char* ignored[] = {"abc", "0", "-3", "10", "6.5", "", "  ", "+2", "２"};
+  const char* ignored[] = {"abc", "0", "-3", "10", "6.5", "", "  ", "+", "２", "99999999999999999999"};
   for (const char* text : ignored) script("type", "编辑框_标题行", text)("dump");
   const auto result = script.run();
   ASSERT_EQ(result.dumps.size(), std::size(ignored) + 1);
