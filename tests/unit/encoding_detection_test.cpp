@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/encoding_reference.h"
 #include "shared/utf8_reference.h"
 
 namespace tarnlow {
@@ -100,6 +101,8 @@ TEST(EncodingDetectionTest, MarksFirstThenTheUtf16TestThenTheWholeContent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(detect(c.content), c.expected);
+    // The plain rule, which the fuzz target holds the program to, agrees.
+    EXPECT_EQ(reference::detected_encoding(c.content), c.expected);
   }
 }
 
@@ -307,6 +310,7 @@ TEST(EncodingDetectionTest, Utf16TestPassesOnlyUnitsThatReadAsText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(looks_like_utf16(c.sample), c.expected);
+    EXPECT_EQ(reference::reads_as_utf16_text(c.sample), c.expected);
   }
 }
 
