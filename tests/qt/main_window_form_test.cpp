@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
@@ -11,6 +13,11 @@
 #include "base/text_conversion.h"
 #include "qt_program.h"
 #include "front/qt/form_fonts.h"
+
+// Lets failures print places readably; QRect lives in the global namespace.
+static void PrintTo(const QRect& place, std::ostream* out) {
+  *out << "(" << place.left() << ", " << place.top() << ") " << place.width() << " x " << place.height();
+}
 
 namespace tarnlow::testing {
 namespace {
@@ -85,7 +92,9 @@ TEST_F(MainWindowForm, EveryControlHasItsParentPlaceTextAndState) {
     } else {
       EXPECT_EQ(widget->geometry(), expected.place);
     }
-    if (expected.text != nullptr) EXPECT_EQ(program.toolkit().get_text(expected.id), std::string(expected.text));
+    if (expected.text != nullptr) {
+      EXPECT_EQ(program.toolkit().get_text(expected.id), std::string(expected.text));
+    }
     EXPECT_EQ(widget->isEnabled(), expected.enabled);
     // The first page is current, so only its children show.
     EXPECT_EQ(widget->isVisible(), expected.visible && expected.tab_page <= 0);

@@ -102,7 +102,9 @@ TEST(FieldOfPlainLine, CutsAsSplitFieldsUpToTheFirstQuoteOrNul) {
       for (std::size_t k = 1; k <= fields.size() + 1; ++k) {
         const PlainLineField cut = field_of_plain_line(marked, static_cast<std::int64_t>(k));
         ASSERT_EQ(cut.plain, k <= commas_before) << ::testing::PrintToString(marked) << " field " << k;
-        if (cut.plain) ASSERT_EQ(cut.field, std::optional<std::string_view>(fields[k - 1]));
+        if (cut.plain) {
+          ASSERT_EQ(cut.field, std::optional<std::string_view>(fields[k - 1]));
+        }
       }
     }
   }
