@@ -14,44 +14,13 @@
 
 #include "fuzz_check.h"
 #include "loading/encoding_detection.h"
+#include "shared/encoding_reference.h"
 #include "shared/utf8_reference.h"
 
 namespace {
 
 using tarnlow::EncodingCode;
 namespace reference = tarnlow::reference;
-
-std::uint16_t unit_at(std::string_view bytes, std::size_t index) {
-  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[index]) |
-                                    (static_cast<unsigned char>(bytes[index + 1]) << 8));
-}
-
-// The UTF-16 text rule spelt out: after a mark (not UTF-32's), or an even number
-// of bytes whose little-endian units are all ASCII text, Latin-1 letters and signs
-// or CJK, at least one of them ASCII text.
-bool reference_utf16(std::string_view sample) {
-  if (sample.starts_with("\xFF\xFE")) return !sample.starts_with(std::string_view("\xFF\xFE\0\0", 4));
-  if (sample.size() < 2 || sample.size() % 2 != 0) return false;
-  bool ascii_seen = false;
-  for (std::size_t i = 0; i < sample.size(); i += 2) {
-    const std::uint16_t unit = unit_at(sample, i);
-    const bool ascii = unit == 0x09 || unit == 0x0A || unit == 0x0D || (unit >= 0x20 && unit <= 0x7E);
-    const bool latin1 = unit >= 0xA0 && unit <= 0xFF;
-    const bool cjk = (unit >= 0x3000 && unit <= 0x303F) || (unit >= 0x4E00 && unit <= 0x9FFF) ||
-                     (unit >= 0xFF01 && unit <= 0xFFEF);
-    if (!ascii && !latin1 && !cjk) return false;
-    ascii_seen = ascii_seen || ascii;
-  }
-  return ascii_seen;
-}
-
-EncodingCode reference_detect(std::string_view content) {
-  if (content.starts_with("\xEF\xBB\xBF")) return EncodingCode::utf8;
-  if (content.starts_with("\xFF\xFE")) return EncodingCode::utf16_le;
-  if (content.starts_with("\xFE\xFF")) return EncodingCode::utf16_be;
-  if (reference_utf16(content.substr(0, tarnlow::ENCODING_SAMPLE))) return EncodingCode::utf16_le;
-  return reference::says_utf8(reference::read_as_utf8(content)) ? EncodingCode::utf8 : EncodingCode::ansi;
-}
 
 tarnlow::Utf8Census census_in_slices(std::string_view content, std::minstd_rand& random, std::int64_t expected = 0) {
   tarnlow::Utf8Census census(expected);
@@ -99,9 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(first.well_formed() == reading.well_formed_multibyte);
   FUZZ_CHECK(first.ill_formed() == reading.ill_formed);
 
-  FUZZ_CHECK(tarnlow::detect_encoding(content, census) == reference_detect(content));
+  FUZZ_CHECK(tarnlow::detect_encoding(content, census) == reference::detected_encoding(content));
   const std::string_view sample = content.substr(0, tarnlow::ENCODING_SAMPLE);
-  FUZZ_CHECK(tarnlow::looks_like_utf16(sample) == reference_utf16(sample));
+  FUZZ_CHECK(tarnlow::looks_like_utf16(sample) == reference::reads_as_utf16_text(sample));
   const bool eight_bit_text = !sample.starts_with("\xFF\xFE") && sample.find('\0') == std::string_view::npos;
   if (eight_bit_text) FUZZ_CHECK(!tarnlow::looks_like_utf16(sample));
 

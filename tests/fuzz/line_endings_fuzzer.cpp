@@ -28,21 +28,6 @@ namespace {
 using tarnlow::BufferStatus;
 using tarnlow::LineEndCounts;
 
-LineEndCounts reference_counts(std::string_view content) {
-  LineEndCounts counts;
-  for (std::size_t i = 0; i < content.size(); ++i) {
-    if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') {
-      ++counts.crlf;
-      ++i;
-    } else if (content[i] == '\r') {
-      ++counts.lone_cr;
-    } else if (content[i] == '\n') {
-      ++counts.lone_lf;
-    }
-  }
-  return counts;
-}
-
 tarnlow::LineEndCounter counted_in_slices(std::string_view content, std::size_t slice) {
   tarnlow::LineEndCounter counter;
   for (std::size_t offset = 0; offset < content.size(); offset += slice) counter.feed(content.substr(offset, slice));
@@ -92,10 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t slice = 1 + data[0] % 64;
   const std::string_view content(reinterpret_cast<const char*>(data) + 1, size - 1);
 
-  const LineEndCounts expected_counts = reference_counts(content);
-  std::int64_t lf_bytes = 0;
-  for (char byte : content) lf_bytes += byte == '\n';
-  const std::int64_t raw_line_count = lf_bytes + (content.ends_with("\r\n") ? 0 : 1);
+  const LineEndCounts expected_counts = tarnlow::reference::line_end_counts(content);
+  const std::int64_t lf_bytes = tarnlow::reference::lf_bytes(content);
+  const std::int64_t raw_line_count = tarnlow::reference::raw_line_count(content);
 
   const tarnlow::LineEndCounter counter = counted_in_slices(content, slice);
   FUZZ_CHECK(counter.finish() == expected_counts);

@@ -1,8 +1,8 @@
 // The filter's row matcher, which splits only as far as the chosen field and tests
-// the field's own bytes where it can, against the plain way: the whole line split
-// into display text, and the chosen field tested with operators written out here
-// afresh, so that a fault shared by the matcher and the program's operators cannot
-// hide. Each line is matched as UTF-8 and as code page 936.
+// the field's own bytes where it can, against the plain way: the whole line cut by
+// the plain splitting rule into display text, and the chosen field tested with
+// operators written out afresh, so that a fault shared by the matcher and the
+// program's splitter or operators cannot hide. Each line is matched as UTF-8 and as code page 936.
 //
 // Input: one byte for the operator, one for the field, one that says how the value
 // is decoded (even: as UTF-8, odd: as code page 936, which gives the characters
@@ -13,45 +13,14 @@
 #include <string>
 #include <string_view>
 
-#include "base/field_list.h"
-#include "base/field_splitter.h"
 #include "base/text_conversion.h"
 #include "filter/filter_operators.h"
 #include "filter/row_matcher.h"
 #include "fuzz_check.h"
-#include "plain_number.h"
-
-namespace {
+#include "shared/row_match_reference.h"
 
 using tarnlow::EncodingCode;
 using tarnlow::FilterOperator;
-
-bool plain_passes(FilterOperator op, std::string_view field, std::string_view value) {
-  constexpr double kTolerance = 0.0000001;
-  using tarnlow::fuzz::plain_number;
-  const auto difference = [&] {
-    return plain_number(field, EncodingCode::utf8) - plain_number(value, EncodingCode::utf8);
-  };
-  switch (op) {
-    case FilterOperator::equals: return field == value;
-    case FilterOperator::contains: return field.find(value) != std::string_view::npos;
-    case FilterOperator::less: return difference() < -kTolerance;
-    case FilterOperator::greater: return difference() > kTolerance;
-    case FilterOperator::less_or_equal: return difference() <= kTolerance;
-    case FilterOperator::greater_or_equal: return difference() >= -kTolerance;
-  }
-  return false;
-}
-
-bool plain_matches(FilterOperator op, std::string_view value, int field_index, EncodingCode encoding,
-                   std::string_view line) {
-  if (field_index < 0) return false;
-  tarnlow::FieldList fields;
-  tarnlow::split_fields(line, encoding, tarnlow::FieldForm::display_text, fields);
-  return field_index < fields.size() && plain_passes(op, fields.field(field_index + 1), value);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
@@ -72,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A matcher serves a whole pass: what one line leaves behind must not reach the
     // next, so the value's bytes come between the line and the line again.
     for (const std::string_view text : {line, value_bytes, line}) {
-      FUZZ_CHECK(matcher.matches(text) == plain_matches(op, value, field_index, encoding, text));
+      FUZZ_CHECK(matcher.matches(text) == tarnlow::reference::row_matches(op, value, field_index, encoding, text));
     }
   }
   return 0;

@@ -1,9 +1,6 @@
-// split_fields against a plain reading of its rule, for UTF-8 and code page 936:
-// quotes at character starts pair up in order, a comma at a character start
-// between a pair is protected, every other comma cuts, every quote goes, and a
-// cutting comma as the last byte starts no further field. The file's bytes of a
-// field are its runs (the bytes between quotes and cuts) joined; its display text
-// is each run decoded on its own, then joined. The filter's shortcut for texts
+// split_fields against the plain reading of its rule, for UTF-8 and code page 936.
+// The file's bytes of a field are its runs (the bytes between quotes and cuts)
+// joined; its display text is each run decoded on its own, then joined. The filter's shortcut for texts
 // without quotes must cut the same fields.
 
 #include <algorithm>
@@ -18,51 +15,14 @@
 #include "base/text_conversion.h"
 #include "filter/row_matcher.h"
 #include "fuzz_check.h"
+#include "shared/field_split_reference.h"
 
 namespace {
 
 using tarnlow::EncodingCode;
-using Runs = std::vector<std::string_view>;
+using tarnlow::reference::FieldRuns;
 
-// Where characters start: in code page 936 a byte from 0x80 up takes the byte
-// after it along; in UTF-8 a quote or a comma is always a character of its own.
-std::vector<bool> character_starts(std::string_view line, EncodingCode encoding) {
-  std::vector<bool> starts(line.size(), encoding == EncodingCode::utf8);
-  if (encoding == EncodingCode::ansi) {
-    for (std::size_t i = 0; i < line.size(); i += static_cast<unsigned char>(line[i]) >= 0x80 ? 2 : 1) starts[i] = true;
-  }
-  return starts;
-}
-
-// The runs of each field.
-std::vector<Runs> reference_split(std::string_view line, EncodingCode encoding) {
-  line = line.substr(0, line.find('\0'));
-  const std::vector<bool> starts = character_starts(line, encoding);
-  std::vector<std::size_t> quotes;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (starts[i] && line[i] == '"') quotes.push_back(i);
-  }
-  std::vector<bool> protected_comma(line.size(), false);
-  for (std::size_t pair = 0; pair + 1 < quotes.size(); pair += 2) {
-    for (std::size_t i = quotes[pair] + 1; i < quotes[pair + 1]; ++i) {
-      if (starts[i] && line[i] == ',') protected_comma[i] = true;
-    }
-  }
-
-  std::vector<Runs> fields(1);
-  std::size_t run_start = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const bool cut = line[i] == ',' && !protected_comma[i];
-    if (line[i] != '"' && !cut) continue;
-    fields.back().push_back(line.substr(run_start, i - run_start));
-    run_start = i + 1;
-    if (cut && i + 1 < line.size()) fields.emplace_back();
-  }
-  fields.back().push_back(line.substr(run_start));
-  return fields;
-}
-
-std::string joined(const Runs& runs, tarnlow::FieldForm form, EncodingCode encoding) {
+std::string joined(const FieldRuns& runs, tarnlow::FieldForm form, EncodingCode encoding) {
   std::string text;
   for (const std::string_view run : runs) {
     if (form == tarnlow::FieldForm::file_bytes) {
@@ -75,7 +35,7 @@ std::string joined(const Runs& runs, tarnlow::FieldForm form, EncodingCode encod
 }
 
 void check_split(std::string_view line, EncodingCode encoding, tarnlow::FieldForm form) {
-  const std::vector<Runs> expected = reference_split(line, encoding);
+  const std::vector<FieldRuns> expected = tarnlow::reference::field_runs(line, encoding);
   tarnlow::FieldList fields;
   // A list that held a longer line first: the reused block must not leak into this one.
   tarnlow::split_fields(std::string(line.size() + 7, ','), encoding, form, fields);
@@ -99,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string_view text = line.substr(0, line.find('\0'));
   if (text.find('"') == std::string_view::npos) {
-    const std::vector<Runs> expected = reference_split(text, EncodingCode::utf8);
+    const std::vector<FieldRuns> expected = tarnlow::reference::field_runs(text, EncodingCode::utf8);
     for (std::size_t k = 1; k <= expected.size(); ++k) {
       const std::optional<std::string_view> field = tarnlow::field_of_unquoted_text(text, static_cast<std::int64_t>(k));
       FUZZ_CHECK(field.has_value() && *field == expected[k - 1].front());
@@ -110,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The one-pass cut takes a field when no quote and no NUL comes before its end,
   // and cuts it as the reference cuts the bytes before the first of them.
   const std::string_view before_special = line.substr(0, line.find_first_of(std::string_view("\"\0", 2)));
-  const std::vector<Runs> expected_before = reference_split(before_special, EncodingCode::utf8);
+  const std::vector<FieldRuns> expected_before = tarnlow::reference::field_runs(before_special, EncodingCode::utf8);
   const auto commas_before = static_cast<std::size_t>(std::count(before_special.begin(), before_special.end(), ','));
   for (std::size_t k = 1; k <= expected_before.size() + 1; ++k) {
     const tarnlow::PlainLineField cut = tarnlow::field_of_plain_line(line, static_cast<std::int64_t>(k));

@@ -76,8 +76,9 @@ TEST(OpeningOptions, ARadioButtonClickReloadsTheFileInItsEncoding) {
   EXPECT_EQ(program.text_of(Control::标签_编码), QStringLiteral("当前文档的编码被识别为<Ansi>"));
   EXPECT_TRUE(program.toolkit().is_checked(Control::单选框_ansi));
   EXPECT_FALSE(program.toolkit().is_checked(Control::单选框_utf8));
-  // Read as code page 936, the UTF-8 bytes of 北京 are no longer 北京.
-  EXPECT_NE(cell_shown(program, 0, 2), QStringLiteral("北京"));
+  // The UTF-8 bytes of 北京, E5 8C 97 E4 BA AC, read as code page 936: E5 8C is 鍖,
+  // 97 E4 is 椾 and BA AC is 含.
+  EXPECT_EQ(cell_shown(program, 0, 2), QStringLiteral("鍖椾含"));
 }
 
 TEST(OpeningOptions, WithPreviewOnlyCheckedShowsTheHeadOnThePreviewPage) {
@@ -95,13 +96,17 @@ TEST(OpeningOptions, WithPreviewOnlyCheckedShowsTheHeadOnThePreviewPage) {
   EXPECT_EQ(program.text_of(Control::标签_总页数), QStringLiteral("本文档共 26 行"));
 }
 
-// Both files in turn, and the window as the user sees it afterwards, written out
-// for a look by eye: the Chinese texts of the form and of the file must render.
+// Both files in turn: the second replaces all of the first in the window, and the
+// window as the user sees it afterwards is written out for a look by eye, where
+// the Chinese texts of the form and of the file must render.
 TEST(MainWindowScreenshot, AfterOpeningAGbkFileAndThenAUtf8File) {
   QtProgram program;
   program.open_with_dialog(fixture_path("gbk_cities.csv"));
   program.open_with_dialog(fixture_path("utf8_cities.csv"));
-  ASSERT_EQ(cell_shown(program, 0, 2), QStringLiteral("北京"));
+  // The GBK file has 25 data rows; its columns and its totals must all be gone.
+  EXPECT_EQ(program.control<QTableView>(Control::超级列表框)->model()->columnCount(), 5);
+  EXPECT_EQ(program.text_of(Control::标签_总页数), QStringLiteral("/3页,共45行(除标题行),以及4个字段"));
+  EXPECT_EQ(program.text_of(Control::标签_编码), QStringLiteral("当前文档的编码被识别为<Utf-8>"));
 
   std::filesystem::create_directories(TARNLOW_SCREENSHOT_DIR);
   const QPixmap shot = program.window().grab();

@@ -5,7 +5,40 @@
 #include <string_view>
 #include <vector>
 
+#include "loading/line_endings.h"
+
 namespace tarnlow::reference {
+
+// The three kinds of line end, counted one byte at a time the way they are
+// defined: a CR LF pair, an LF whose byte before is not CR, a CR whose byte after
+// is not LF.
+inline LineEndCounts line_end_counts(std::string_view content) {
+  LineEndCounts counts;
+  for (std::size_t i = 0; i < content.size(); ++i) {
+    if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') {
+      ++counts.crlf;
+      ++i;
+    } else if (content[i] == '\r') {
+      ++counts.lone_cr;
+    } else if (content[i] == '\n') {
+      ++counts.lone_lf;
+    }
+  }
+  return counts;
+}
+
+// The LF bytes of a content.
+inline std::int64_t lf_bytes(std::string_view content) {
+  std::int64_t count = 0;
+  for (const char byte : content) count += byte == '\n';
+  return count;
+}
+
+// The raw line count the line-end decision divides by: the LF bytes, plus one
+// unless the content ends with CR LF.
+inline std::int64_t raw_line_count(std::string_view content) {
+  return lf_bytes(content) + (content.ends_with("\r\n") ? 0 : 1);
+}
 
 // Where the lines of a content start, cut the plain way, one byte at a time: CR
 // LF, a lone LF and a lone CR each end exactly one line; a line end that is the

@@ -13,6 +13,10 @@ namespace {
 using namespace std::string_literals;
 
 constexpr std::int64_t kHugePage = std::int64_t{2} << 20;
+// A buffer that must grow takes 10240 bytes for a need of up to 10240 bytes, and
+// otherwise the need and 10240 bytes more.
+constexpr std::int64_t kSmallNeed = 10240;
+constexpr std::int64_t kSpareRoom = 10240;
 
 std::string random_bytes(std::size_t size, unsigned seed) {
   std::mt19937 generator(seed);
@@ -40,10 +44,10 @@ TEST(ByteBufferTest, GrowsByTheRuleAndNeverShrinks) {
     std::int64_t expected_capacity;
   };
   const Case cases[] = {
-      {1, ByteBuffer::kFirstCapacity},
-      {10240, 10240},
-      {10241, 10241 + ByteBuffer::kGrowthStep},
-      {kHugePage + 1, kHugePage + 1 + ByteBuffer::kGrowthStep},
+      {1, kSmallNeed},
+      {kSmallNeed, kSmallNeed},
+      {kSmallNeed + 1, kSmallNeed + 1 + kSpareRoom},
+      {kHugePage + 1, kHugePage + 1 + kSpareRoom},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.request);

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/encoding_reference.h"
 #include "shared/utf8_reference.h"
 
 namespace tarnlow {
@@ -100,6 +101,8 @@ TEST(EncodingDetectionTest, MarksFirstThenTheUtf16TestThenTheWholeContent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(detect(c.content), c.expected);
+    // The plain rule, which the fuzz target holds the program to, agrees.
+    EXPECT_EQ(reference::detected_encoding(c.content), c.expected);
   }
 }
 
@@ -292,14 +295,22 @@ TEST(EncodingDetectionTest, Utf16TestPassesOnlyUnitsThatReadAsText) {
       {"UTF-32LE mark", "\xff\xfe\0\0i\0\0\0"s, false},
       {"ASCII in UTF-16LE", "a\0b\0,\0c\0d\0"s, true},
       {"\"id,名字\" in UTF-16LE", "i\0d\0,\0\x0dT\x57["s, true},
-      {"\"中文,é\" in UTF-16LE", "-N\x87" "e,\0\xe9\0"s, true},
+      {"\"中文,é\" in UTF-16LE",
+       "-N\x87"
+       "e,\0\xe9\0"s,
+       true},
       {"CJK punctuation and a line end", "\x02\x30\x0c\xff\r\0"s, true},
-      {"CJK units without any ASCII", "-N\x87" "e", false},
+      {"CJK units without any ASCII",
+       "-N\x87"
+       "e",
+       false},
       {"Latin-1 letters without any ASCII", "\xe9\0\xe8\0"s, false},
       {"ASCII words", "Bush hid t", false},
       {"GBK text", "\xd6\xd0\xce\xc4", false},
       {"UTF-8 text", "\xe4\xb8\xad\xe6\x96\x87", false},
       {"a control character", "a\0\x01\0"s, false},
+      // U+0085 NEXT LINE lies between ASCII and the Latin-1 letters and signs.
+      {"a C1 control character", "a\0\x85\0"s, false},
       {"odd length", "a\0b", false},
       {"one byte", "a", false},
       {"empty", "", false},
@@ -307,6 +318,7 @@ TEST(EncodingDetectionTest, Utf16TestPassesOnlyUnitsThatReadAsText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(looks_like_utf16(c.sample), c.expected);
+    EXPECT_EQ(reference::reads_as_utf16_text(c.sample), c.expected);
   }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/field_split_reference.h"
+
 namespace tarnlow {
 namespace {
 
@@ -54,46 +56,9 @@ TEST(SplitFields, CommasQuotesAndEmptyFields) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(split(c.line), c.fields);
+    // The plain rule, which the random lines below lean on, gives them too.
+    EXPECT_EQ(reference::field_bytes(c.line, EncodingCode::ansi), c.fields);
   }
-}
-
-// The splitting rule written out plainly: one walk to count the quotes that start
-// characters, one to cut, byte by byte. In code page 936 a byte from 0x80 up
-// takes the byte after it into its character; in UTF-8 no quote or comma is
-// part of another character.
-std::vector<std::string> reference_split(std::string_view line, CharacterRule rule) {
-  const auto character_length = [rule](char lead) {
-    return rule == CharacterRule::code_page_936 && static_cast<unsigned char>(lead) >= 0x80 ? 2 : 1;
-  };
-  std::size_t quote_characters = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    if (character_length(line[i]) == 2) {
-      ++i;
-    } else if (line[i] == '"') {
-      ++quote_characters;
-    }
-  }
-  const std::size_t paired = quote_characters - quote_characters % 2;
-  std::vector<std::string> fields(1);
-  std::size_t seen = 0;
-  bool in_span = false;
-  std::size_t next_character = 0;
-  for (std::size_t i = 0; i < line.size(); ++i) {
-    const bool character_start = i == next_character;
-    if (character_start) next_character = i + character_length(line[i]);
-    if (line[i] == '"') {
-      if (character_start && seen < paired) {
-        in_span = !in_span;
-        ++seen;
-      }
-    } else if (line[i] == ',' && !(character_start && in_span)) {
-      if (i + 1 == line.size()) break;
-      fields.emplace_back();
-    } else {
-      fields.back().push_back(line[i]);
-    }
-  }
-  return fields;
 }
 
 TEST(SplitFields, AgreesWithThePlainRuleOnRandomLines) {
@@ -105,8 +70,8 @@ TEST(SplitFields, AgreesWithThePlainRuleOnRandomLines) {
   for (int round = 0; round < 50000; ++round) {
     std::string line;
     for (int n = length(random); n > 0; --n) line += kPieces[piece(random)];
-    ASSERT_EQ(split(line), reference_split(line, CharacterRule::code_page_936)) << ::testing::PrintToString(line);
-    ASSERT_EQ(split(line, EncodingCode::utf8), reference_split(line, CharacterRule::utf8))
+    ASSERT_EQ(split(line), reference::field_bytes(line, EncodingCode::ansi)) << ::testing::PrintToString(line);
+    ASSERT_EQ(split(line, EncodingCode::utf8), reference::field_bytes(line, EncodingCode::utf8))
         << "UTF-8 " << ::testing::PrintToString(line);
   }
 }
@@ -137,7 +102,9 @@ TEST(FieldOfPlainLine, CutsAsSplitFieldsUpToTheFirstQuoteOrNul) {
       for (std::size_t k = 1; k <= fields.size() + 1; ++k) {
         const PlainLineField cut = field_of_plain_line(marked, static_cast<std::int64_t>(k));
         ASSERT_EQ(cut.plain, k <= commas_before) << ::testing::PrintToString(marked) << " field " << k;
-        if (cut.plain) ASSERT_EQ(cut.field, std::optional<std::string_view>(fields[k - 1]));
+        if (cut.plain) {
+          ASSERT_EQ(cut.field, std::optional<std::string_view>(fields[k - 1]));
+        }
       }
     }
   }

@@ -8,21 +8,10 @@
 #include <vector>
 
 #include "script_harness.h"
+#include "shared/numbered_rows.h"
 
 namespace tarnlow::testing {
 namespace {
-
-std::string numbered_rows(int rows) {
-  std::string text = "id,name\r\n";
-  for (int i = 1; i <= rows; ++i) text += std::to_string(i) + ",row" + std::to_string(i) + "\r\n";
-  return text;
-}
-
-std::vector<std::string> numbers(int first, int last) {
-  std::vector<std::string> result;
-  for (int k = first; k <= last; ++k) result.push_back(std::to_string(k));
-  return result;
-}
 
 class Keys : public ::testing::Test {
  protected:

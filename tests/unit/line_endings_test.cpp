@@ -41,23 +41,6 @@ void PrintTo(const LineEndCounts& counts, std::ostream* out) {
 
 namespace {
 
-// The reference the fast code is held against: one byte at a time, the way the
-// three kinds are defined.
-LineEndCounts count_byte_by_byte(std::string_view bytes) {
-  LineEndCounts counts;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-      ++counts.crlf;
-      ++i;
-    } else if (bytes[i] == '\r') {
-      ++counts.lone_cr;
-    } else if (bytes[i] == '\n') {
-      ++counts.lone_lf;
-    }
-  }
-  return counts;
-}
-
 std::string random_line_content(std::mt19937& generator, std::size_t size) {
   // Mostly line ends, so that runs such as CR CR LF and LF LF turn up often.
   static constexpr char kAlphabet[] = {'\r', '\n', '\r', '\n', 'a', 'z', '\0', '\xd6'};
@@ -160,11 +143,10 @@ TEST(LineEndingsTest, CounterAgreesWithAByteLoopWhateverTheSlices) {
         counter.feed(std::string_view(bytes).substr(offset, length));
         offset += length;
       }
-      EXPECT_EQ(counter.finish(), count_byte_by_byte(bytes));
-      const std::int64_t lf_bytes = std::count(bytes.begin(), bytes.end(), '\n');
-      EXPECT_EQ(counter.lf_bytes(), lf_bytes);
-      EXPECT_EQ(counter.raw_line_count(), lf_bytes + (bytes.ends_with("\r\n") ? 0 : 1));
-      EXPECT_EQ(count_line_ends(bytes), count_byte_by_byte(bytes));
+      EXPECT_EQ(counter.finish(), reference::line_end_counts(bytes));
+      EXPECT_EQ(counter.lf_bytes(), reference::lf_bytes(bytes));
+      EXPECT_EQ(counter.raw_line_count(), reference::raw_line_count(bytes));
+      EXPECT_EQ(count_line_ends(bytes), reference::line_end_counts(bytes));
     }
   }
 }

@@ -4,7 +4,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <locale>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -63,38 +68,67 @@ TEST(RowFilter, OperatorsOnATableOfCases) {
   }
 }
 
-// Switches the C library to a locale whose decimal point is a comma for as long as
-// it lives, then back to the locale it found.
+// The decimal comma as C++'s streams read and write numbers.
+class DecimalComma : public std::numpunct<char> {
+ protected:
+  char do_decimal_point() const override { return ','; }
+};
+
+// Switches the C library and C++'s global locale to a decimal comma for as long as
+// it lives, then back to the locales it found. Locales with a decimal comma are
+// often not installed, so the C library's is made here, with localedef, from a
+// definition of its numbers alone, into the given folder.
 class DecimalCommaLocale {
  public:
-  DecimalCommaLocale() : previous_(setlocale(LC_ALL, nullptr)) {
-    for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR", "ru_RU.UTF-8", "es_ES.UTF-8"}) {
-      if (setlocale(LC_ALL, name) != nullptr && std::string_view(localeconv()->decimal_point) == ",") {
-        name_ = name;
-        return;
-      }
-    }
-    setlocale(LC_ALL, previous_.c_str());
+  explicit DecimalCommaLocale(const std::filesystem::path& folder)
+      : previous_c_(setlocale(LC_ALL, nullptr)), previous_cpp_(std::locale()) {
+    const char* locpath = std::getenv("LOCPATH");
+    if (locpath != nullptr) previous_locpath_ = locpath;
+    std::ofstream(folder / "comma.def") << "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \"\"\ngrouping -1\n"
+                                           "END LC_NUMERIC\n";
+    // localedef warns of the categories the definition leaves out and says so in
+    // its exit status; -c writes the locale all the same.
+    const std::string make = "localedef -c -f ANSI_X3.4-1968 -i '" + (folder / "comma.def").string() + "' '" +
+                             (folder / "comma").string() + "' >/dev/null 2>&1";
+    static_cast<void>(std::system(make.c_str()));
+    setenv("LOCPATH", folder.c_str(), 1);
+    made_ = setlocale(LC_ALL, "comma") != nullptr && std::string_view(localeconv()->decimal_point) == ",";
+    // A locale without a name leaves the C library's locale alone.
+    std::locale::global(std::locale(std::locale::classic(), new DecimalComma));
   }
-  ~DecimalCommaLocale() { setlocale(LC_ALL, previous_.c_str()); }
+  ~DecimalCommaLocale() {
+    std::locale::global(previous_cpp_);
+    setlocale(LC_ALL, previous_c_.c_str());
+    if (previous_locpath_) {
+      setenv("LOCPATH", previous_locpath_->c_str(), 1);
+    } else {
+      unsetenv("LOCPATH");
+    }
+  }
   DecimalCommaLocale(const DecimalCommaLocale&) = delete;
   DecimalCommaLocale& operator=(const DecimalCommaLocale&) = delete;
 
-  // Empty when no such locale is installed.
-  const std::string& name() const { return name_; }
+  // Whether the C library's locale has the decimal comma.
+  bool made() const { return made_; }
 
  private:
-  std::string previous_;
-  std::string name_;
+  std::string previous_c_;
+  std::locale previous_cpp_;
+  std::optional<std::string> previous_locpath_;
+  bool made_ = false;
 };
 
 TEST(RowFilter, NumberOfTextIsIndependentOfTheLocale) {
   const std::string before = setlocale(LC_ALL, nullptr);
+  TemporaryFolder folder;
   {
-    const DecimalCommaLocale comma;
-    if (comma.name().empty()) GTEST_SKIP() << "no locale with a decimal comma is installed (de_DE.UTF-8, fr_FR.UTF-8)";
-    // The C library itself now reads "3,5" as 3.5.
-    ASSERT_EQ(std::strtod("3,5", nullptr), 3.5) << comma.name();
+    const DecimalCommaLocale comma(folder.path());
+    ASSERT_TRUE(comma.made()) << "localedef could not make a locale (Debian: the locales package)";
+    // Both the C library and C++'s streams now read "3,5" as 3.5.
+    ASSERT_EQ(std::strtod("3,5", nullptr), 3.5);
+    double streamed = 0;
+    std::istringstream("3,5") >> streamed;
+    ASSERT_EQ(streamed, 3.5);
     struct Case {
       const char* text;
       double number;

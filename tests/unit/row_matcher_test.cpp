@@ -5,24 +5,15 @@
 #include <string_view>
 #include <vector>
 
-#include "base/field_list.h"
-#include "base/field_splitter.h"
 #include "base/text_conversion.h"
 #include "filter/filter_operators.h"
 #include "filter/row_matcher.h"
+#include "shared/row_match_reference.h"
 
 namespace tarnlow {
 namespace {
 
 using namespace std::string_view_literals;
-
-// The straightforward way the matcher must agree with: the whole line split into
-// display text, then the test on the chosen field.
-bool displayed_field_passes(const FieldTest& test, int field_index, EncodingCode encoding, std::string_view line) {
-  FieldList fields;
-  split_fields(line, encoding, FieldForm::display_text, fields);
-  return field_index >= 0 && field_index < fields.size() && test.passes(fields.field(field_index + 1));
-}
 
 constexpr auto utf8 = EncodingCode::utf8;
 constexpr auto gbk = EncodingCode::ansi;
@@ -48,8 +39,8 @@ void expect_cases(const std::vector<Case>& cases) {
     SCOPED_TRACE(c.name);
     const FieldTest test(c.op, std::string(c.value));
     // The expected answers were worked out by hand; the plain way must give them
-    // too, or the case says nothing about the matcher.
-    EXPECT_EQ(displayed_field_passes(test, c.field_index, c.encoding, c.line), c.matches);
+    // too, since the random lines below lean on it.
+    EXPECT_EQ(reference::row_matches(c.op, c.value, c.field_index, c.encoding, c.line), c.matches);
     RowMatcher matcher(test, c.field_index, c.encoding);
     EXPECT_EQ(matcher.matches(c.line), c.matches);
   }
@@ -223,7 +214,7 @@ std::string random_line(std::mt19937& random) {
 
 // One matcher serves a whole pass, so each one meets many lines: nothing one line
 // leaves behind may reach the next.
-TEST(RowMatcher, AgreesWithSplittingTheWholeLine) {
+TEST(RowMatcher, AgreesWithThePlainWayOnRandomLines) {
   std::mt19937 random(20261213);
   std::vector<std::string> lines(400);
   for (std::string& line : lines) line = random_line(random);
@@ -241,7 +232,7 @@ TEST(RowMatcher, AgreesWithSplittingTheWholeLine) {
         for (int field_index = -1; field_index < 4; ++field_index) {
           RowMatcher matcher(test, field_index, encoding);
           for (const std::string& line : lines) {
-            const bool expected = displayed_field_passes(test, field_index, encoding, line);
+            const bool expected = reference::row_matches(op, value, field_index, encoding, line);
             matched += expected;
             ++tried;
             ASSERT_EQ(matcher.matches(line), expected)

@@ -84,7 +84,8 @@ TEST(TableStore, RowsKeepTheCellsOfTheColumnsThereWereAndShiftLeftOnDeletion) {
   EXPECT_EQ(row_of(table, 2), (std::vector<std::string>{"v3", "extra"}));
   table.delete_column(1);
   EXPECT_EQ(row_of(table, 2), (std::vector<std::string>{"v3"}));
-  EXPECT_EQ(table.column_width(table.add_column("c")), TableStore::kNewColumnWidth);
+  // A new column is 50 pixels wide until its width is set.
+  EXPECT_EQ(table.column_width(table.add_column("c")), 50);
 
   table.clear_rows();
   EXPECT_EQ(table.row_count(), 0);

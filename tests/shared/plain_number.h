@@ -10,9 +10,9 @@
 
 #include "base/encoding_code.h"
 
-namespace tarnlow::fuzz {
+namespace tarnlow::reference {
 
-// The number a text begins with, read the plain way for the fuzz targets to hold
+// The number a text begins with, read the plain way for the tests to hold
 // the program's reader to. Only the characters that can stand in a number or in
 // the blanks before it are turned into ASCII (a full-width form into its ASCII
 // character, the ideographic space into a blank); the first other character ends
@@ -59,4 +59,4 @@ inline double plain_number(std::string_view text, EncodingCode encoding) {
   return strtod_l(ascii.c_str(), nullptr, c_locale);
 }
 
-}  // namespace tarnlow::fuzz
+}  // namespace tarnlow::reference
