@@ -161,7 +161,9 @@ TEST_F(FirstPageClick, RebuildsThePageOnViewOnlyWhileTheFileLoads) {
     if (c.state == LoadState::loading) window_.hold_next_thread();
     window_.queue_dialog_answer(path.string());
     window_.click_toolbar_button(0);
-    if (c.state == LoadState::loaded) ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(30)));
+    if (c.state == LoadState::loaded) {
+      ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(30)));
+    }
     ASSERT_EQ(document().is_idle, c.state == LoadState::loaded ? 1 : 0);
     ASSERT_EQ(table_store().row_count(), 7);
 
