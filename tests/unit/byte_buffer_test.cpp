@@ -1,30 +1,24 @@
 #include "base/byte_buffer.h"
 
 #include <cstdint>
-#include <random>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "shared/random_bytes.h"
+
 namespace tarnlow {
 namespace {
 
 using namespace std::string_literals;
+using tarnlow::testing::random_bytes;
 
 constexpr std::int64_t kHugePage = std::int64_t{2} << 20;
 // A buffer that must grow takes 10240 bytes for a need of up to 10240 bytes, and
 // otherwise the need and 10240 bytes more.
 constexpr std::int64_t kSmallNeed = 10240;
 constexpr std::int64_t kSpareRoom = 10240;
-
-std::string random_bytes(std::size_t size, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::uniform_int_distribution<int> byte(0, 255);
-  std::string bytes(size, '\0');
-  for (char& b : bytes) b = static_cast<char>(byte(generator));
-  return bytes;
-}
 
 bool starts_on_huge_page(const ByteBuffer& buffer) {
   return reinterpret_cast<std::uintptr_t>(buffer.data()) % static_cast<std::uintptr_t>(kHugePage) == 0;

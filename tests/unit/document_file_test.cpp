@@ -22,20 +22,14 @@
 #include "base/line_index.h"
 #include "script_harness.h"
 #include "shared/line_cut_reference.h"
+#include "shared/random_bytes.h"
 
 namespace tarnlow {
 namespace {
 
 using namespace std::string_literals;
+using tarnlow::testing::random_bytes;
 using tarnlow::testing::TemporaryFolder;
-
-std::string random_bytes(std::size_t size, unsigned seed) {
-  std::mt19937 generator(seed);
-  std::uniform_int_distribution<int> byte(0, 255);
-  std::string bytes(size, '\0');
-  for (char& b : bytes) b = static_cast<char>(byte(generator));
-  return bytes;
-}
 
 // The whole file, read as it was when opened.
 std::string read_whole(const DocumentFile& file, FileReadStatus& status) {
