@@ -714,50 +714,55 @@ TEST_F(ProgramInThisProcess, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole)
 
 // The next file is read in slices with events dispatched between them, so a page
 // or export click can arrive while the table and the lines still hold the previous
-// document. Whatever such a click does, it must show and write that document's
-// texts as they are, in that document's encoding.
+// document. Such a click must show and write that document's texts as they are,
+// in that document's encoding, and an export it starts must be written whole
+// before the load takes the table over.
 TEST_F(ProgramInThisProcess, AClickWhileTheNextFileIsReadKeepsThePreviousDocumentsEncoding) {
   // 城市,x and rows 北京k,y in UTF-8 (bytes from iconv -t UTF-8).
   std::string previous = "\xe5\x9f\x8e\xe5\xb8\x82,x\n";
   for (int k = 1; k <= 25; ++k) previous += "\xe5\x8c\x97\xe4\xba\xac" + std::to_string(k) + ",y\n";
-  auto page = [](int first, int last) {
-    Rows rows;
-    for (int k = first; k <= last; ++k) rows.push_back({std::to_string(k), "北京" + std::to_string(k), "y"});
-    return rows;
-  };
-  // Mixed line ends, so that normalising them takes long enough for events to be
-  // dispatched meanwhile.
+  // Plain ASCII, which detection calls ANSI; mixed line ends, so that the table is
+  // taken only after the line ends have been normalised.
   std::string next = "id,name\r\n";
-  for (int k = 0; next.size() < (std::size_t{24} << 20); ++k) next += k % 3 == 2 ? "12345,a short row\n" : "12345,a short row\r\n";
+  for (int k = 0; k < 3000; ++k) next += k % 3 == 2 ? "12345,a short row\n" : "12345,a short row\r\n";
   open(data_.write("previous.csv", previous));
 
-  // The clicks come at the first dispatch after the next file's encoding is known
-  // and before its rows replace the table; until then the call comes back.
+  // From the open on, every call for events dispatches, however little time has
+  // passed: the clicks then come at the first dispatch after the next file's
+  // encoding is known, which is the last before the seven buttons are disabled.
   bool clicked = false;
+  bool buttons_were_enabled = false;
   Rows rows_during_the_read;
-  std::function<void()> click_while_reading = [&] {
+  std::function<void()> click_once_the_encoding_is_known = [&] {
+    detail::next_dispatch_ms = 0;
     const DocumentState& doc = document();
-    if (doc.shown_encoding != EncodingCode::utf8) return;  // too late: the next file is on view
-    if (doc.encoding_code == EncodingCode::utf8) {
-      window_.call_later(0, click_while_reading);
+    if (doc.encoding_code != EncodingCode::ansi) {
+      window_.call_later(0, click_once_the_encoding_is_known);
       return;
     }
     clicked = true;
+    buttons_were_enabled = window_.control(Control::按钮_导出).enabled;
     window_.click(Control::按钮_后页);
     window_.fix_local_date_time({2024, 3, 5, 14, 7, 9});
     window_.click(Control::按钮_导出);
     rows_during_the_read = shown_rows();
   };
-  window_.call_later(0, click_while_reading);
+  detail::next_dispatch_ms = 0;
+  window_.call_later(0, click_once_the_encoding_is_known);
   open(data_.write("next.csv", next));
 
   ASSERT_TRUE(clicked);
-  EXPECT_TRUE(rows_during_the_read == page(1, 20) || rows_during_the_read == page(21, 25));
-  if (std::filesystem::exists(program_.path() / kExportName)) {
-    std::string expected = "[ID],\xe5\x9f\x8e\xe5\xb8\x82,x\r\n";
-    for (const auto& row : rows_during_the_read) expected += row[0] + "," + row[1] + "," + row[2] + "\r\n";
-    EXPECT_EQ(read_bytes(program_.path() / kExportName), expected);
-  }
+  ASSERT_TRUE(buttons_were_enabled);
+  Rows page_two;
+  for (int k = 21; k <= 25; ++k) page_two.push_back({std::to_string(k), "北京" + std::to_string(k), "y"});
+  EXPECT_EQ(rows_during_the_read, page_two);
+  EXPECT_EQ(message_texts(), std::vector<std::string>{kExportSuccess});
+  std::string expected = "[ID],\xe5\x9f\x8e\xe5\xb8\x82,x\r\n";
+  for (int k = 21; k <= 25; ++k)
+    expected += std::to_string(k) + ",\xe5\x8c\x97\xe4\xba\xac" + std::to_string(k) + ",y\r\n";
+  EXPECT_EQ(read_bytes(program_.path() / kExportName), expected);
+  // The next file is on view afterwards.
+  EXPECT_EQ(shown_rows().front(), (std::vector<std::string>{"1", "12345", "a short row"}));
 }
 
 }  // namespace
