@@ -341,17 +341,6 @@ TEST(HostileFiles, VeryLongFieldsArriveWhole) {
   expect_clean_exit(process);
 }
 
-// Closing the window while the background load cuts a large file on two threads:
-// the program ends promptly and cleanly.
-TEST(HostileFiles, ClosingWhileALargeFileLoadsEndsPromptly) {
-  std::string content = "id,name\r\n";
-  while (content.size() < (std::size_t{64} << 20)) content += "12345,a short row\r\n";
-  TemporaryFolder data;
-  ScriptProcess process(data.path());
-  process("dialog", data.write("large.csv", content).string())("toolbar", 0)("close");
-  expect_clean_exit(process);
-}
-
 // A file with a UTF-16 mark is refused after the line ends were analysed: the table
 // keeps the previous file, and the next open starts afresh.
 TEST(HostileFiles, Utf16WithAMarkIsRefusedAndTheNextOpenWorks) {

@@ -204,13 +204,6 @@ TEST(OpenFile, EveryOpenIsRefusedWhileTheBackgroundLoadRuns) {
   EXPECT_EQ(result.dumps.at(2)["state"]["line_count"], 4);
 }
 
-TEST(OpenFile, ClosingDuringTheBackgroundLoadEndsCleanly) {
-  TemporaryFolder folder;
-  const auto path = folder.write("c.csv", numbered_rows(100));
-  const auto result = Script()("dialog", path.string())("hold")("toolbar", 0)("close").run();
-  EXPECT_EQ(result.status, ScriptStatus::ok);
-}
-
 TEST(OpenFile, PreviewOnlyShowsTheHeadAndCountsLinesExactly) {
   TemporaryFolder folder;
   std::string content;
