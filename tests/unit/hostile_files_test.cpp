@@ -194,6 +194,15 @@ TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
     EXPECT_EQ(v.opened["table"]["columns"], Json::parse(c.columns));
     EXPECT_EQ(table_rows(v.opened), c.rows);
     EXPECT_EQ(v.opened["controls"]["标签_总页数"]["text"], c.page_label);
+    // The field list offers every column but [ID], and the document is ready for use.
+    Json fields = Json::array();
+    for (std::size_t column = 1; column < v.opened["table"]["columns"].size(); ++column) {
+      fields.push_back(v.opened["table"]["columns"][column][0]);
+    }
+    EXPECT_EQ(v.opened["combos"]["组合框_字段"]["items"], fields);
+    EXPECT_EQ(v.opened["state"]["all_lines"], v.opened["state"]["line_count"]);
+    EXPECT_EQ(v.opened["state"]["is_idle"], 1);
+    EXPECT_TRUE(seven_buttons_enabled(v.opened));
     EXPECT_EQ(table_rows(v.paged), c.rows);
     EXPECT_EQ(message_texts(v.exported), std::vector<std::string>{kExportSuccess});
     EXPECT_EQ(v.export_bytes, c.export_bytes);
@@ -341,34 +350,6 @@ TEST(HostileFiles, VeryLongFieldsArriveWhole) {
   expect_clean_exit(process);
 }
 
-// A file with a UTF-16 mark is refused after the line ends were analysed: the table
-// keeps the previous file, and the next open starts afresh.
-TEST(HostileFiles, Utf16WithAMarkIsRefusedAndTheNextOpenWorks) {
-  struct Case {
-    const char* name;
-    std::string content;
-  };
-  const Case cases[] = {
-      {"little-endian", "\xff\xfe" "a\0,\0b\0\r\0\n\0"s},
-      {"big-endian", "\xfe\xff\0a\0,\0b\0\r\0\n"s},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TemporaryFolder data;
-    ScriptProcess process(data.path());
-    const Json before = answer(process.open(data.write("previous.csv", numbered_rows(25))));
-    const Json refused = answer(process.open(data.write("utf16.csv", c.content)));
-    EXPECT_EQ(message_texts(refused),
-              (std::vector<std::string>{kUtf16Notice, "此文件编码暂不支持，可能无法正常显示文本内容"}));
-    EXPECT_EQ(refused["table"], before["table"]);
-    EXPECT_EQ(refused["combos"], before["combos"]);
-    const Json next = answer(process.open(data.path() / "previous.csv")("click", "按钮_后页"));
-    EXPECT_EQ(table_rows(next), numbered_table_rows(21, 25));
-    EXPECT_TRUE(seven_buttons_enabled(next));
-    expect_clean_exit(process);
-  }
-}
-
 // A path is the system's bytes: a file in a folder named in Korean, or whose name
 // has an accented letter, opens through the dialog and by a drop alike, and its
 // name shows in the caption as it is.
@@ -396,17 +377,24 @@ TEST(HostileFiles, PathsInAnyScriptOpen) {
   }
 }
 
-// Whatever cannot be read is refused with a message, through the dialog and by a
-// drop alike, and the document on view goes on working: its pages, its filter and
-// its export.
-TEST(HostileFiles, SpecialFilesAreRefusedAndThePreviousDocumentStaysUsable) {
+// Whatever cannot be read, or is in an encoding the program refuses, is refused
+// with its message through the dialog and by a drop alike. The refused open is
+// taken back whole: the document on view stays as it was and goes on working (its
+// pages, its filter and its export), and the next open starts afresh. Root reads
+// every file, so as root the program runs as the unprivileged user "nobody".
+TEST(HostileFiles, RefusedFilesLeaveThePreviousDocumentInUse) {
+  const std::optional<std::vector<std::string>> launcher = unprivileged_launcher();
   TemporaryFolder data;
+  // The unprivileged user must reach the files.
+  std::filesystem::permissions(data.path(), std::filesystem::perms::all);
   const auto previous = data.write("previous.csv", numbered_rows(25));
+  const auto next = data.write("next.csv", numbered_rows(3));
+  for (const auto& file : {previous, next}) std::filesystem::permissions(file, std::filesystem::perms::all);
   std::filesystem::create_directory(data.path() / "folder.csv");
   const auto fifo = data.path() / "fifo.csv";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
   const auto fifo_with_writer = data.path() / "fifo with writer.csv";
-  ASSERT_EQ(::mkfifo(fifo_with_writer.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(fifo_with_writer.c_str(), 0666), 0);
   // Opening for reading and writing does not wait for the other end.
   const int writer = ::open(fifo_with_writer.c_str(), O_RDWR);
   ASSERT_GE(writer, 0);
@@ -416,75 +404,74 @@ TEST(HostileFiles, SpecialFilesAreRefusedAndThePreviousDocumentStaysUsable) {
   std::filesystem::create_symlink(data.path() / "nowhere.csv", dangling);
   std::filesystem::create_symlink("/dev/zero", data.path() / "zero.csv");
   std::filesystem::create_symlink("/dev/null", data.path() / "null.csv");
+  const auto locked = data.write("locked.csv", numbered_rows(3));
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_write);
+  const std::string utf16_refusal = "此文件编码暂不支持，可能无法正常显示文本内容";
+  const auto little_endian = data.write("utf16 le.csv", "\xff\xfe" "a\0,\0b\0\r\0\n\0"s);
+  const auto big_endian = data.write("utf16 be.csv", "\xfe\xff\0a\0,\0b\0\r\0\n"s);
+  for (const auto& file : {little_endian, big_endian}) std::filesystem::permissions(file, std::filesystem::perms::all);
 
   struct Case {
     std::filesystem::path path;
-    std::string message;
+    std::vector<std::string> messages;
   };
   std::vector<Case> cases = {
-      {data.path() / "folder.csv", read_failure(kNotARegularFile, data.path() / "folder.csv")},
-      {fifo, read_failure(kNotARegularFile, fifo)},
-      {fifo_with_writer, read_failure(kNotARegularFile, fifo_with_writer)},
-      {loop, read_failure("读取文件时出错", loop)},
-      {dangling, read_failure("文件不存在", dangling)},
-      {data.path() / "zero.csv", read_failure(kNotARegularFile, data.path() / "zero.csv")},
-      {data.path() / "null.csv", read_failure(kNotARegularFile, data.path() / "null.csv")},
+      {data.path() / "missing.csv", {read_failure("文件不存在", data.path() / "missing.csv")}},
+      {data.path() / "folder.csv", {read_failure(kNotARegularFile, data.path() / "folder.csv")}},
+      {fifo, {read_failure(kNotARegularFile, fifo)}},
+      {fifo_with_writer, {read_failure(kNotARegularFile, fifo_with_writer)}},
+      {loop, {read_failure("读取文件时出错", loop)}},
+      {dangling, {read_failure("文件不存在", dangling)}},
+      {data.path() / "zero.csv", {read_failure(kNotARegularFile, data.path() / "zero.csv")}},
+      {data.path() / "null.csv", {read_failure(kNotARegularFile, data.path() / "null.csv")}},
+      {little_endian, {kUtf16Notice, utf16_refusal}},
+      {big_endian, {kUtf16Notice, utf16_refusal}},
   };
+  if (launcher) cases.push_back({locked, {read_failure("没有读取该文件的权限", locked)}});
   // A device node of its own where the system lets the test make one.
   const auto device = data.path() / "device.csv";
-  if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0) {
-    cases.push_back({device, read_failure(kNotARegularFile, device)});
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0) {
+    cases.push_back({device, {read_failure(kNotARegularFile, device)}});
   }
   for (const Case& c : cases) {
     for (const bool dropped : {false, true}) {
       SCOPED_TRACE(c.path.string() + (dropped ? " dropped" : " chosen in the dialog"));
       TemporaryFolder program;
-      ScriptProcess process(program.path());
+      std::filesystem::permissions(program.path(), std::filesystem::perms::all);
+      ScriptProcess process(program.path(), launcher.value_or(std::vector<std::string>{}));
       const Json before = answer(process.open(previous));
+      ASSERT_EQ(message_texts(before), std::vector<std::string>{}) << "the program cannot read the test's files";
       if (dropped) {
-        process("drop", c.path.string());
+        process("drop", c.path.string())("wait");
       } else {
         process("dialog", c.path.string())("toolbar", 0)("wait");
       }
-      const Json refused = answer(process, "summary");
-      EXPECT_EQ(message_texts(refused), std::vector<std::string>{c.message});
-      EXPECT_EQ(refused["caption"], before["caption"]);
-      EXPECT_EQ(refused["status"], before["status"]);
-      EXPECT_EQ(refused["state"]["file_path"], previous.string());
+      const Json refused = answer(process);
+      EXPECT_EQ(message_texts(refused), c.messages);
+      for (const char* key : {"caption", "status", "table", "combos"}) EXPECT_EQ(refused[key], before[key]) << key;
+      for (const char* label : {"标签_总页数", "标签_编码"}) {
+        EXPECT_EQ(refused["controls"][label], before["controls"][label]) << label;
+      }
+      Json state = refused["state"];
+      Json state_before = before["state"];
+      state.erase("longest_gap_ms");
+      state_before.erase("longest_gap_ms");
+      EXPECT_EQ(state, state_before);
+      EXPECT_TRUE(seven_buttons_enabled(refused));
 
       process("click", "按钮_后页");
       EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(21, 25));
-      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 7")("click", "按钮_筛选")("clock", kExportMoment)("click", "按钮_导出")("wait");
-      EXPECT_EQ(message_texts(answer(process, "summary")),
-                (std::vector<std::string>{filter_result(1), kExportSuccess}));
+      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 7")("click", "按钮_筛选")("clock", kExportMoment)(
+          "click", "按钮_导出")("wait");
+      EXPECT_EQ(message_texts(answer(process, "summary")), (std::vector<std::string>{filter_result(1), kExportSuccess}));
       EXPECT_EQ(read_bytes(program.path() / kExportName), "[ID],id,name\r\n7,7,name 7\r\n");
+      const Json opened_next = answer(process.open(next));
+      EXPECT_EQ(message_texts(opened_next), std::vector<std::string>{});
+      EXPECT_EQ(table_rows(opened_next), numbered_table_rows(1, 3));
       expect_clean_exit(process);
     }
   }
   ::close(writer);
-}
-
-// Root reads every file, so as root the program runs as the unprivileged user
-// "nobody" for this case.
-TEST(HostileFiles, FileWithoutReadPermissionIsRefused) {
-  const std::optional<std::vector<std::string>> launcher = unprivileged_launcher();
-  if (!launcher) GTEST_SKIP() << "no unprivileged user can run the program here";
-  TemporaryFolder data;
-  // The unprivileged user must reach the files and write the export.
-  std::filesystem::permissions(data.path(), std::filesystem::perms::all);
-  const auto previous = data.write("previous.csv", numbered_rows(25));
-  std::filesystem::permissions(previous, std::filesystem::perms::all);
-  const auto locked = data.write("locked.csv", numbered_rows(3));
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_write);
-
-  ScriptProcess process(data.path(), *launcher);
-  const Json before = answer(process.open(previous));
-  ASSERT_EQ(message_texts(before), std::vector<std::string>{}) << "the program cannot read the test's files";
-  const Json refused = answer(process.open(locked)("click", "按钮_后页"));
-  EXPECT_EQ(message_texts(refused), std::vector<std::string>{read_failure("没有读取该文件的权限", locked)});
-  EXPECT_EQ(refused["caption"], before["caption"]);
-  EXPECT_EQ(table_rows(refused), numbered_table_rows(21, 25));
-  expect_clean_exit(process);
 }
 
 // The content is held in memory from the open on: a file deleted, cut short, grown
