@@ -25,6 +25,7 @@ namespace {
 // Generous: the sanitizer builds run several times slower on a busy machine.
 constexpr std::chrono::seconds kAnswerLimit{60};
 constexpr unsigned kChildDeadlineSeconds = 60;
+const std::string kExportName = "2024年3月5日14时7分9秒 export.csv";
 
 // Rows "k,x" (k divisible by 3) or "k,y" under the header "id,kind": many enough
 // for the filter's helper thread.
@@ -57,11 +58,17 @@ TEST(ClosingTheWindow, WhileWorkRunsEndsTheProgramPromptlyAndCleanly) {
     // What the script does before the close; the dump after it shows what runs.
     std::function<void(ScriptProcess&, const std::filesystem::path&)> before_close;
     std::function<void(const Json&)> check_running;
+    // The export's whole content, for a case that may write one.
+    std::string whole_export;
   };
   std::string large = "id,name\r\n";
   while (large.size() < (std::size_t{64} << 20)) large += "12345,a short row\r\n";
   std::string five_thousand = "n\r\n";
-  for (int k = 1; k <= 5000; ++k) five_thousand += std::to_string(k) + "\r\n";
+  std::string export_of_ones = "[ID],n\r\n";
+  for (int k = 1; k <= 5000; ++k) {
+    five_thousand += std::to_string(k) + "\r\n";
+    if (std::to_string(k).find('1') != std::string::npos) export_of_ones += std::to_string(k) + "," + std::to_string(k) + "\r\n";
+  }
   const Case cases[] = {
       {"a held background load", five_thousand,
        [](ScriptProcess& process, const std::filesystem::path& file) {
@@ -87,7 +94,8 @@ TEST(ClosingTheWindow, WhileWorkRunsEndsTheProgramPromptlyAndCleanly) {
        [](const Json& dump) {
          EXPECT_EQ(dump["controls"]["按钮_导出"]["text"], "正在导出...");
          EXPECT_FALSE(seven_buttons_enabled(dump));
-       }},
+       },
+       export_of_ones},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,8 +112,13 @@ TEST(ClosingTheWindow, WhileWorkRunsEndsTheProgramPromptlyAndCleanly) {
     const std::optional<int> status = process.finish(kAnswerLimit);
     ASSERT_TRUE(status.has_value()) << "the program did not end within " << kAnswerLimit.count() << " s";
     EXPECT_EQ(*status, 0) << process.errors();
-    // No export and no temporary file of one is left behind.
-    EXPECT_TRUE(std::filesystem::is_empty(program.path()));
+    // No temporary file is left behind, nor a part of an export. The close lets the
+    // held thread go before the program hears of it, so the writer may have
+    // finished meanwhile: then the export is whole.
+    for (const auto& entry : std::filesystem::directory_iterator(program.path())) {
+      EXPECT_EQ(entry.path().filename(), kExportName);
+      EXPECT_TRUE(read_bytes(entry.path()) == c.whole_export) << read_bytes(entry.path()).size() << " bytes";
+    }
   }
 }
 
