@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "base/document_state.h"
 #include "base/number_text.h"
@@ -82,6 +84,16 @@ void forget_loaded_document() {
   set_seven_buttons(ButtonState::disabled);
 }
 
+// An export started from the previous document, by a click while this file was
+// read, reads the table on its own thread: the table may change only once the
+// export has been written and reported, which happens on the window thread.
+void let_running_export_finish() {
+  while (document().export_running) {
+    process_pending_events();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 // The header line the rule finds in the document being loaded. A read that fails
 // abandons the document, which stops the table being built at its next dispatch.
 LineNumber header_line_found() {
@@ -146,6 +158,7 @@ LoadOutcome run_load_sequence() {
 
   show_status("正在加载预览信息...");
   const std::string preview = preview_text(scan.head, doc.encoding_code);
+  let_running_export_finish();
   if (is_checked(Control::选择框_仅预览)) {
     forget_loaded_document();
     set_current_tab(kPreviewTab);

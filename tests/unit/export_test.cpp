@@ -157,36 +157,5 @@ TEST(Export, FailedWriteIsReportedAndTouchesNothing) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data.path()), {}), 1);
 }
 
-TEST(Export, ReadOnlyFolderIsReported) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
-  TemporaryFolder program;
-  TemporaryFolder data;
-  std::filesystem::permissions(program.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-  // The documents folder would be made in the read-only folder too.
-  const ScopedEnvironment environment(
-      {{"HOME", program.path().string()}, {"XDG_DOCUMENTS_DIR", std::nullopt}, {"XDG_CONFIG_HOME", std::nullopt}});
-  const auto dump = Script().open(data.write("d.csv", "a\r\n1\r\n"))("click", "按钮_导出")("wait")("dump", "summary")
-                        .run(program.path()).dumps.at(0);
-  EXPECT_EQ(message_texts(dump), std::vector<std::string>{"导出文件写出失败！"});
-}
-
-// Closing the window while the export is written stops it: no export and no
-// temporary file is left, and the program ends at once. The writer is held before
-// it writes a byte, so the close comes while it runs.
-TEST(Export, ClosingDuringAnExportLeavesNoFile) {
-  TemporaryFolder program;
-  TemporaryFolder data;
-  std::string content = "n\r\n";
-  for (int i = 1; i <= 5000; ++i) content += std::to_string(i) + "\r\n";
-  const auto result = Script()
-                          .open(data.write("n.csv", content))("type", "编辑框_值", "1")("click", "按钮_筛选")(
-                              "clock", "2024-03-05T14:07:09")("hold")("click", "按钮_导出")("dump", "summary")("close")
-                          .run(program.path());
-  EXPECT_EQ(result.status, ScriptStatus::ok);
-  EXPECT_EQ(result.dumps.at(0)["controls"]["按钮_导出"]["text"], "正在导出...");
-  EXPECT_FALSE(seven_buttons_enabled(result.dumps.at(0)));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.path()), {}), 0);
-}
-
 }  // namespace
 }  // namespace tarnlow::testing

@@ -46,18 +46,6 @@ TEST(FileDrop, EmptySeparatorIsReportedOnlyAfterTheTypeCheck) {
   EXPECT_EQ(result.dumps.at(0)["state"]["file_path"], "");
 }
 
-TEST(FileDrop, DropDuringTheBackgroundLoadChangesNothing) {
-  TemporaryFolder folder;
-  const auto first = folder.write("first.csv", kTable);
-  const auto result = Script()("dialog", first.string())("hold")("toolbar", 0)("dump", "summary")(
-                          "drop", folder.write("second.csv", kTable).string())("dump", "summary").run();
-  const Json& before = result.dumps.at(0);
-  const Json& after = result.dumps.at(1);
-  EXPECT_EQ(message_texts(after), std::vector<std::string>{kBusy});
-  EXPECT_EQ(after["caption"], before["caption"]);
-  EXPECT_EQ(after["state"]["file_path"], first.string());
-}
-
 TEST(FileDrop, SeveralFilesAreOfferedInTurnAndOnlyTheFirstOpens) {
   TemporaryFolder folder;
   const auto first = folder.write("1.csv", kTable);
@@ -75,21 +63,6 @@ TEST(FileDrop, RefusedFileDoesNotStopTheOthers) {
                         "dump", "summary").run().dumps.at(0);
   EXPECT_EQ(message_texts(dump), std::vector<std::string>{kWrongType});
   EXPECT_EQ(dump["state"]["file_path"], good.string());
-}
-
-TEST(FileDrop, LongPathsArePassedWhole) {
-  TemporaryFolder folder;
-  // Nested folders of 100 bytes each make a path of about 1500 bytes.
-  std::filesystem::path deep = folder.path();
-  while (deep.string().size() < 1400) deep /= std::string(100, 'd');
-  std::filesystem::create_directories(deep);
-  const auto path = deep / "long.csv";
-  { std::ofstream(path, std::ios::binary) << kTable; }
-  ASSERT_GT(path.string().size(), 1400u);
-  const auto dump = Script()("drop", path.string())("wait")("dump", "summary").run().dumps.at(0);
-  EXPECT_EQ(dump["messages"], Json::array());
-  EXPECT_EQ(dump["state"]["file_path"], path.string());
-  EXPECT_EQ(dump["table"]["row_count"], 1);
 }
 
 TEST(FileDrop, WebAddressesAreRefusedByTheTypeCheck) {

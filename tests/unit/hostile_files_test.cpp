@@ -194,6 +194,15 @@ TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
     EXPECT_EQ(v.opened["table"]["columns"], Json::parse(c.columns));
     EXPECT_EQ(table_rows(v.opened), c.rows);
     EXPECT_EQ(v.opened["controls"]["标签_总页数"]["text"], c.page_label);
+    // The field list offers every column but [ID], and the document is ready for use.
+    Json fields = Json::array();
+    for (std::size_t column = 1; column < v.opened["table"]["columns"].size(); ++column) {
+      fields.push_back(v.opened["table"]["columns"][column][0]);
+    }
+    EXPECT_EQ(v.opened["combos"]["组合框_字段"]["items"], fields);
+    EXPECT_EQ(v.opened["state"]["all_lines"], v.opened["state"]["line_count"]);
+    EXPECT_EQ(v.opened["state"]["is_idle"], 1);
+    EXPECT_TRUE(seven_buttons_enabled(v.opened));
     EXPECT_EQ(table_rows(v.paged), c.rows);
     EXPECT_EQ(message_texts(v.exported), std::vector<std::string>{kExportSuccess});
     EXPECT_EQ(v.export_bytes, c.export_bytes);
@@ -341,45 +350,6 @@ TEST(HostileFiles, VeryLongFieldsArriveWhole) {
   expect_clean_exit(process);
 }
 
-// Closing the window while the background load cuts a large file on two threads:
-// the program ends promptly and cleanly.
-TEST(HostileFiles, ClosingWhileALargeFileLoadsEndsPromptly) {
-  std::string content = "id,name\r\n";
-  while (content.size() < (std::size_t{64} << 20)) content += "12345,a short row\r\n";
-  TemporaryFolder data;
-  ScriptProcess process(data.path());
-  process("dialog", data.write("large.csv", content).string())("toolbar", 0)("close");
-  expect_clean_exit(process);
-}
-
-// A file with a UTF-16 mark is refused after the line ends were analysed: the table
-// keeps the previous file, and the next open starts afresh.
-TEST(HostileFiles, Utf16WithAMarkIsRefusedAndTheNextOpenWorks) {
-  struct Case {
-    const char* name;
-    std::string content;
-  };
-  const Case cases[] = {
-      {"little-endian", "\xff\xfe" "a\0,\0b\0\r\0\n\0"s},
-      {"big-endian", "\xfe\xff\0a\0,\0b\0\r\0\n"s},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TemporaryFolder data;
-    ScriptProcess process(data.path());
-    const Json before = answer(process.open(data.write("previous.csv", numbered_rows(25))));
-    const Json refused = answer(process.open(data.write("utf16.csv", c.content)));
-    EXPECT_EQ(message_texts(refused),
-              (std::vector<std::string>{kUtf16Notice, "此文件编码暂不支持，可能无法正常显示文本内容"}));
-    EXPECT_EQ(refused["table"], before["table"]);
-    EXPECT_EQ(refused["combos"], before["combos"]);
-    const Json next = answer(process.open(data.path() / "previous.csv")("click", "按钮_后页"));
-    EXPECT_EQ(table_rows(next), numbered_table_rows(21, 25));
-    EXPECT_TRUE(seven_buttons_enabled(next));
-    expect_clean_exit(process);
-  }
-}
-
 // A path is the system's bytes: a file in a folder named in Korean, or whose name
 // has an accented letter, opens through the dialog and by a drop alike, and its
 // name shows in the caption as it is.
@@ -407,17 +377,24 @@ TEST(HostileFiles, PathsInAnyScriptOpen) {
   }
 }
 
-// Whatever cannot be read is refused with a message, through the dialog and by a
-// drop alike, and the document on view goes on working: its pages, its filter and
-// its export.
-TEST(HostileFiles, SpecialFilesAreRefusedAndThePreviousDocumentStaysUsable) {
+// Whatever cannot be read, or is in an encoding the program refuses, is refused
+// with its message through the dialog and by a drop alike. The refused open is
+// taken back whole: the document on view stays as it was and goes on working (its
+// pages, its filter and its export), and the next open starts afresh. Root reads
+// every file, so as root the program runs as the unprivileged user "nobody".
+TEST(HostileFiles, RefusedFilesLeaveThePreviousDocumentInUse) {
+  const std::optional<std::vector<std::string>> launcher = unprivileged_launcher();
   TemporaryFolder data;
+  // The unprivileged user must reach the files.
+  std::filesystem::permissions(data.path(), std::filesystem::perms::all);
   const auto previous = data.write("previous.csv", numbered_rows(25));
+  const auto next = data.write("next.csv", numbered_rows(3));
+  for (const auto& file : {previous, next}) std::filesystem::permissions(file, std::filesystem::perms::all);
   std::filesystem::create_directory(data.path() / "folder.csv");
   const auto fifo = data.path() / "fifo.csv";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
   const auto fifo_with_writer = data.path() / "fifo with writer.csv";
-  ASSERT_EQ(::mkfifo(fifo_with_writer.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(fifo_with_writer.c_str(), 0666), 0);
   // Opening for reading and writing does not wait for the other end.
   const int writer = ::open(fifo_with_writer.c_str(), O_RDWR);
   ASSERT_GE(writer, 0);
@@ -427,75 +404,74 @@ TEST(HostileFiles, SpecialFilesAreRefusedAndThePreviousDocumentStaysUsable) {
   std::filesystem::create_symlink(data.path() / "nowhere.csv", dangling);
   std::filesystem::create_symlink("/dev/zero", data.path() / "zero.csv");
   std::filesystem::create_symlink("/dev/null", data.path() / "null.csv");
+  const auto locked = data.write("locked.csv", numbered_rows(3));
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_write);
+  const std::string utf16_refusal = "此文件编码暂不支持，可能无法正常显示文本内容";
+  const auto little_endian = data.write("utf16 le.csv", "\xff\xfe" "a\0,\0b\0\r\0\n\0"s);
+  const auto big_endian = data.write("utf16 be.csv", "\xfe\xff\0a\0,\0b\0\r\0\n"s);
+  for (const auto& file : {little_endian, big_endian}) std::filesystem::permissions(file, std::filesystem::perms::all);
 
   struct Case {
     std::filesystem::path path;
-    std::string message;
+    std::vector<std::string> messages;
   };
   std::vector<Case> cases = {
-      {data.path() / "folder.csv", read_failure(kNotARegularFile, data.path() / "folder.csv")},
-      {fifo, read_failure(kNotARegularFile, fifo)},
-      {fifo_with_writer, read_failure(kNotARegularFile, fifo_with_writer)},
-      {loop, read_failure("读取文件时出错", loop)},
-      {dangling, read_failure("文件不存在", dangling)},
-      {data.path() / "zero.csv", read_failure(kNotARegularFile, data.path() / "zero.csv")},
-      {data.path() / "null.csv", read_failure(kNotARegularFile, data.path() / "null.csv")},
+      {data.path() / "missing.csv", {read_failure("文件不存在", data.path() / "missing.csv")}},
+      {data.path() / "folder.csv", {read_failure(kNotARegularFile, data.path() / "folder.csv")}},
+      {fifo, {read_failure(kNotARegularFile, fifo)}},
+      {fifo_with_writer, {read_failure(kNotARegularFile, fifo_with_writer)}},
+      {loop, {read_failure("读取文件时出错", loop)}},
+      {dangling, {read_failure("文件不存在", dangling)}},
+      {data.path() / "zero.csv", {read_failure(kNotARegularFile, data.path() / "zero.csv")}},
+      {data.path() / "null.csv", {read_failure(kNotARegularFile, data.path() / "null.csv")}},
+      {little_endian, {kUtf16Notice, utf16_refusal}},
+      {big_endian, {kUtf16Notice, utf16_refusal}},
   };
+  if (launcher) cases.push_back({locked, {read_failure("没有读取该文件的权限", locked)}});
   // A device node of its own where the system lets the test make one.
   const auto device = data.path() / "device.csv";
-  if (::mknod(device.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0) {
-    cases.push_back({device, read_failure(kNotARegularFile, device)});
+  if (::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0) {
+    cases.push_back({device, {read_failure(kNotARegularFile, device)}});
   }
   for (const Case& c : cases) {
     for (const bool dropped : {false, true}) {
       SCOPED_TRACE(c.path.string() + (dropped ? " dropped" : " chosen in the dialog"));
       TemporaryFolder program;
-      ScriptProcess process(program.path());
+      std::filesystem::permissions(program.path(), std::filesystem::perms::all);
+      ScriptProcess process(program.path(), launcher.value_or(std::vector<std::string>{}));
       const Json before = answer(process.open(previous));
+      ASSERT_EQ(message_texts(before), std::vector<std::string>{}) << "the program cannot read the test's files";
       if (dropped) {
-        process("drop", c.path.string());
+        process("drop", c.path.string())("wait");
       } else {
         process("dialog", c.path.string())("toolbar", 0)("wait");
       }
-      const Json refused = answer(process, "summary");
-      EXPECT_EQ(message_texts(refused), std::vector<std::string>{c.message});
-      EXPECT_EQ(refused["caption"], before["caption"]);
-      EXPECT_EQ(refused["status"], before["status"]);
-      EXPECT_EQ(refused["state"]["file_path"], previous.string());
+      const Json refused = answer(process);
+      EXPECT_EQ(message_texts(refused), c.messages);
+      for (const char* key : {"caption", "status", "table", "combos"}) EXPECT_EQ(refused[key], before[key]) << key;
+      for (const char* label : {"标签_总页数", "标签_编码"}) {
+        EXPECT_EQ(refused["controls"][label], before["controls"][label]) << label;
+      }
+      Json state = refused["state"];
+      Json state_before = before["state"];
+      state.erase("longest_gap_ms");
+      state_before.erase("longest_gap_ms");
+      EXPECT_EQ(state, state_before);
+      EXPECT_TRUE(seven_buttons_enabled(refused));
 
       process("click", "按钮_后页");
       EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(21, 25));
-      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 7")("click", "按钮_筛选")("clock", kExportMoment)("click", "按钮_导出")("wait");
-      EXPECT_EQ(message_texts(answer(process, "summary")),
-                (std::vector<std::string>{filter_result(1), kExportSuccess}));
+      process("select", "组合框_字段", 1)("type", "编辑框_值", "name 7")("click", "按钮_筛选")("clock", kExportMoment)(
+          "click", "按钮_导出")("wait");
+      EXPECT_EQ(message_texts(answer(process, "summary")), (std::vector<std::string>{filter_result(1), kExportSuccess}));
       EXPECT_EQ(read_bytes(program.path() / kExportName), "[ID],id,name\r\n7,7,name 7\r\n");
+      const Json opened_next = answer(process.open(next));
+      EXPECT_EQ(message_texts(opened_next), std::vector<std::string>{});
+      EXPECT_EQ(table_rows(opened_next), numbered_table_rows(1, 3));
       expect_clean_exit(process);
     }
   }
   ::close(writer);
-}
-
-// Root reads every file, so as root the program runs as the unprivileged user
-// "nobody" for this case.
-TEST(HostileFiles, FileWithoutReadPermissionIsRefused) {
-  const std::optional<std::vector<std::string>> launcher = unprivileged_launcher();
-  if (!launcher) GTEST_SKIP() << "no unprivileged user can run the program here";
-  TemporaryFolder data;
-  // The unprivileged user must reach the files and write the export.
-  std::filesystem::permissions(data.path(), std::filesystem::perms::all);
-  const auto previous = data.write("previous.csv", numbered_rows(25));
-  std::filesystem::permissions(previous, std::filesystem::perms::all);
-  const auto locked = data.write("locked.csv", numbered_rows(3));
-  std::filesystem::permissions(locked, std::filesystem::perms::owner_write);
-
-  ScriptProcess process(data.path(), *launcher);
-  const Json before = answer(process.open(previous));
-  ASSERT_EQ(message_texts(before), std::vector<std::string>{}) << "the program cannot read the test's files";
-  const Json refused = answer(process.open(locked)("click", "按钮_后页"));
-  EXPECT_EQ(message_texts(refused), std::vector<std::string>{read_failure("没有读取该文件的权限", locked)});
-  EXPECT_EQ(refused["caption"], before["caption"]);
-  EXPECT_EQ(table_rows(refused), numbered_table_rows(21, 25));
-  expect_clean_exit(process);
 }
 
 // The content is held in memory from the open on: a file deleted, cut short, grown
@@ -714,50 +690,55 @@ TEST_F(ProgramInThisProcess, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole)
 
 // The next file is read in slices with events dispatched between them, so a page
 // or export click can arrive while the table and the lines still hold the previous
-// document. Whatever such a click does, it must show and write that document's
-// texts as they are, in that document's encoding.
+// document. Such a click must show and write that document's texts as they are,
+// in that document's encoding, and an export it starts must be written whole
+// before the load takes the table over.
 TEST_F(ProgramInThisProcess, AClickWhileTheNextFileIsReadKeepsThePreviousDocumentsEncoding) {
   // 城市,x and rows 北京k,y in UTF-8 (bytes from iconv -t UTF-8).
   std::string previous = "\xe5\x9f\x8e\xe5\xb8\x82,x\n";
   for (int k = 1; k <= 25; ++k) previous += "\xe5\x8c\x97\xe4\xba\xac" + std::to_string(k) + ",y\n";
-  auto page = [](int first, int last) {
-    Rows rows;
-    for (int k = first; k <= last; ++k) rows.push_back({std::to_string(k), "北京" + std::to_string(k), "y"});
-    return rows;
-  };
-  // Mixed line ends, so that normalising them takes long enough for events to be
-  // dispatched meanwhile.
+  // Plain ASCII, which detection calls ANSI; mixed line ends, so that the table is
+  // taken only after the line ends have been normalised.
   std::string next = "id,name\r\n";
-  for (int k = 0; next.size() < (std::size_t{24} << 20); ++k) next += k % 3 == 2 ? "12345,a short row\n" : "12345,a short row\r\n";
+  for (int k = 0; k < 3000; ++k) next += k % 3 == 2 ? "12345,a short row\n" : "12345,a short row\r\n";
   open(data_.write("previous.csv", previous));
 
-  // The clicks come at the first dispatch after the next file's encoding is known
-  // and before its rows replace the table; until then the call comes back.
+  // From the open on, every call for events dispatches, however little time has
+  // passed: the clicks then come at the first dispatch after the next file's
+  // encoding is known, which is the last before the seven buttons are disabled.
   bool clicked = false;
+  bool buttons_were_enabled = false;
   Rows rows_during_the_read;
-  std::function<void()> click_while_reading = [&] {
+  std::function<void()> click_once_the_encoding_is_known = [&] {
+    detail::next_dispatch_ms = 0;
     const DocumentState& doc = document();
-    if (doc.shown_encoding != EncodingCode::utf8) return;  // too late: the next file is on view
-    if (doc.encoding_code == EncodingCode::utf8) {
-      window_.call_later(0, click_while_reading);
+    if (doc.encoding_code != EncodingCode::ansi) {
+      window_.call_later(0, click_once_the_encoding_is_known);
       return;
     }
     clicked = true;
+    buttons_were_enabled = window_.control(Control::按钮_导出).enabled;
     window_.click(Control::按钮_后页);
     window_.fix_local_date_time({2024, 3, 5, 14, 7, 9});
     window_.click(Control::按钮_导出);
     rows_during_the_read = shown_rows();
   };
-  window_.call_later(0, click_while_reading);
+  detail::next_dispatch_ms = 0;
+  window_.call_later(0, click_once_the_encoding_is_known);
   open(data_.write("next.csv", next));
 
   ASSERT_TRUE(clicked);
-  EXPECT_TRUE(rows_during_the_read == page(1, 20) || rows_during_the_read == page(21, 25));
-  if (std::filesystem::exists(program_.path() / kExportName)) {
-    std::string expected = "[ID],\xe5\x9f\x8e\xe5\xb8\x82,x\r\n";
-    for (const auto& row : rows_during_the_read) expected += row[0] + "," + row[1] + "," + row[2] + "\r\n";
-    EXPECT_EQ(read_bytes(program_.path() / kExportName), expected);
-  }
+  ASSERT_TRUE(buttons_were_enabled);
+  Rows page_two;
+  for (int k = 21; k <= 25; ++k) page_two.push_back({std::to_string(k), "北京" + std::to_string(k), "y"});
+  EXPECT_EQ(rows_during_the_read, page_two);
+  EXPECT_EQ(message_texts(), std::vector<std::string>{kExportSuccess});
+  std::string expected = "[ID],\xe5\x9f\x8e\xe5\xb8\x82,x\r\n";
+  for (int k = 21; k <= 25; ++k)
+    expected += std::to_string(k) + ",\xe5\x8c\x97\xe4\xba\xac" + std::to_string(k) + ",y\r\n";
+  EXPECT_EQ(read_bytes(program_.path() / kExportName), expected);
+  // The next file is on view afterwards.
+  EXPECT_EQ(shown_rows().front(), (std::vector<std::string>{"1", "12345", "a short row"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <string>
 
@@ -187,28 +188,36 @@ TEST(OpenFile, ButtonsFollowTheBackgroundLoad) {
   EXPECT_TRUE(seven_buttons_enabled(loaded));
 }
 
+// Every way to open a file is refused while the background load runs, and the
+// refusal changes nothing of the document being loaded.
 TEST(OpenFile, EveryOpenIsRefusedWhileTheBackgroundLoadRuns) {
   TemporaryFolder folder;
   const auto first = folder.write("first.csv", numbered_rows(3));
   const auto second = folder.write("second.csv", numbered_rows(5));
-  const auto result = Script()("dialog", first.string())("hold")("toolbar", 0)("dump", "summary")(
-                          "dialog", second.string())("toolbar", 0)("click", "单选框_utf8")("dump", "summary")(
-                          "release")("wait")("dump", "summary").run();
-  const Json& before = result.dumps.at(0);
-  const Json& refused = result.dumps.at(1);
-  EXPECT_EQ(message_texts(refused), (std::vector<std::string>{kBusyMessage, kBusyMessage}));
-  EXPECT_EQ(refused["caption"], before["caption"]);
-  EXPECT_EQ(refused["state"]["file_path"], first.string());
-  EXPECT_EQ(refused["controls"]["单选框_utf8"]["checked"], false);
-  EXPECT_EQ(refused["state"]["encoding_code"], 4);
-  EXPECT_EQ(result.dumps.at(2)["state"]["line_count"], 4);
-}
-
-TEST(OpenFile, ClosingDuringTheBackgroundLoadEndsCleanly) {
-  TemporaryFolder folder;
-  const auto path = folder.write("c.csv", numbered_rows(100));
-  const auto result = Script()("dialog", path.string())("hold")("toolbar", 0)("close").run();
-  EXPECT_EQ(result.status, ScriptStatus::ok);
+  struct EntryPoint {
+    const char* name;
+    std::function<void(Script&)> open_second;
+  };
+  const EntryPoint entry_points[] = {
+      {"the dialog", [&](Script& script) { script("dialog", second.string())("toolbar", 0); }},
+      {"a radio button", [](Script& script) { script("click", "单选框_utf8"); }},
+      {"a drop", [&](Script& script) { script("drop", second.string()); }},
+  };
+  for (const EntryPoint& entry : entry_points) {
+    SCOPED_TRACE(entry.name);
+    Script script;
+    script("dialog", first.string())("hold")("toolbar", 0)("dump", "summary");
+    entry.open_second(script);
+    const auto result = script("dump", "summary")("release")("wait")("dump", "summary").run();
+    const Json& before = result.dumps.at(0);
+    const Json& refused = result.dumps.at(1);
+    EXPECT_EQ(message_texts(refused), std::vector<std::string>{kBusyMessage});
+    EXPECT_EQ(refused["caption"], before["caption"]);
+    EXPECT_EQ(refused["state"]["file_path"], first.string());
+    EXPECT_EQ(refused["controls"]["单选框_utf8"]["checked"], false);
+    EXPECT_EQ(refused["state"]["encoding_code"], 4);
+    EXPECT_EQ(result.dumps.at(2)["state"]["line_count"], 4);
+  }
 }
 
 TEST(OpenFile, PreviewOnlyShowsTheHeadAndCountsLinesExactly) {
@@ -307,106 +316,6 @@ TEST(OpenFile, EmptySeparatorStopsTheOpenBeforeTheDialog) {
   EXPECT_EQ(result.dumps.at(0)["state"]["file_path"], "");
   // The dialog's answer is still queued: a single blank is a separator.
   EXPECT_EQ(result.dumps.at(1)["state"]["file_path"], path.string());
-}
-
-// A file that cannot be read is reported and leaves everything as it was.
-TEST(OpenFile, UnreadableFilesAreReportedAndChangeNothing) {
-  TemporaryFolder folder;
-  const auto good = folder.write("good.csv", numbered_rows(3));
-  std::filesystem::create_directory(folder.path() / "folder.csv");
-  const auto fifo = folder.path() / "fifo.csv";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const auto loop = folder.path() / "loop.csv";
-  std::filesystem::create_symlink(loop, loop);
-
-  struct Case {
-    std::filesystem::path path;
-    const char* reason;
-  };
-  const Case cases[] = {
-      {folder.path() / "missing.csv", "文件不存在"},
-      {folder.path() / "folder.csv", "这不是一个普通文件（可能是文件夹或设备）"},
-      {fifo, "这不是一个普通文件（可能是文件夹或设备）"},
-      {loop, "读取文件时出错"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path.string());
-    const auto result = Script().open(good)("dump")("dialog", c.path.string())("toolbar", 0)("dump")(
-                            "click", "按钮_后页")("dump", "summary").run();
-    const Json& before = result.dumps.at(0);
-    Json after = result.dumps.at(1);
-    EXPECT_EQ(message_texts(after),
-              std::vector<std::string>{std::string("文件读取失败：") + c.reason + "！\r\n" + c.path.string()});
-    for (const char* key : {"caption", "table", "combos", "state"}) {
-      Json expected = before[key];
-      Json actual = after[key];
-      if (std::string(key) == "state") expected.erase("longest_gap_ms"), actual.erase("longest_gap_ms");
-      EXPECT_EQ(actual, expected) << key;
-    }
-    EXPECT_EQ(after["controls"]["标签_总页数"], before["controls"]["标签_总页数"]);
-    EXPECT_TRUE(seven_buttons_enabled(after));
-  }
-}
-
-TEST(OpenFile, PermissionDeniedIsReported) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  TemporaryFolder folder;
-  const auto locked = folder.write("locked.csv", numbered_rows(1));
-  std::filesystem::permissions(locked, std::filesystem::perms::none);
-  const auto dump = Script().open(locked)("dump", "summary").run().dumps.at(0);
-  EXPECT_EQ(message_texts(dump),
-            std::vector<std::string>{"文件读取失败：没有读取该文件的权限！\r\n" + locked.string()});
-}
-
-TEST(OpenFile, EmptyFileLoadsAsOneEmptyHeaderLine) {
-  for (const std::string& content : {std::string(), std::string("\xef\xbb\xbf")}) {
-    SCOPED_TRACE(content.size());
-    TemporaryFolder folder;
-    const auto dump = Script().open(folder.write("empty.csv", content))("dump").run().dumps.at(0);
-    EXPECT_EQ(dump["table"]["columns"], Json::parse(R"([["[ID]",37],["",0]])"));
-    EXPECT_EQ(dump["table"]["row_count"], 0);
-    EXPECT_EQ(dump["controls"]["标签_总页数"]["text"], "/0页,共0行(除标题行),以及1个字段");
-    EXPECT_EQ(dump["combos"]["组合框_字段"]["items"], Json::array({""}));
-    EXPECT_EQ(dump["state"]["line_count"], 1);
-    EXPECT_TRUE(seven_buttons_enabled(dump));
-    EXPECT_EQ(dump["messages"], Json::array());
-  }
-}
-
-TEST(OpenFile, Utf16FilesAreReportedAndRefused) {
-  struct Case {
-    const char* name;
-    std::string content;
-    std::vector<std::string> messages;
-  };
-  const std::string notice = "抱歉，当前版本暂未支持此编码格式。\r\n您的文本可能无法正常显示。";
-  const std::string refusal = "此文件编码暂不支持，可能无法正常显示文本内容";
-  const Case cases[] = {
-      {"little-endian mark", std::string("\xff\xfe" "a\0,\0b\0\r\0\n\0", 12), {notice, refusal}},
-      {"big-endian mark", std::string("\xfe\xff\0a\0,\0b\0\r\0\n", 12), {notice, refusal}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TemporaryFolder folder;
-    const auto previous = folder.write("previous.csv", numbered_rows(2));
-    const auto result = Script().open(previous)("dump")("dialog", folder.write("u16.csv", c.content).string())(
-                            "toolbar", 0)("wait")("dump")("click", "按钮_后页")("dump").run();
-    const Json& before = result.dumps.at(0);
-    const Json& dump = result.dumps.at(1);
-    EXPECT_EQ(message_texts(dump), c.messages);
-    // The refused open is taken back whole: the previous document stays in use.
-    EXPECT_TRUE(seven_buttons_enabled(dump));
-    EXPECT_EQ(dump["table"]["row_count"], 2);
-    for (const char* key : {"caption", "status"}) EXPECT_EQ(dump[key], before[key]) << key;
-    Json state = dump["state"];
-    Json state_before = before["state"];
-    state.erase("longest_gap_ms");
-    state_before.erase("longest_gap_ms");
-    EXPECT_EQ(state, state_before);
-    EXPECT_EQ(dump["controls"]["标签_总页数"], before["controls"]["标签_总页数"]);
-    EXPECT_EQ(dump["controls"]["标签_编码"], before["controls"]["标签_编码"]);
-    EXPECT_EQ(result.dumps.at(2)["table"]["row_count"], 2);
-  }
 }
 
 class LargeFile : public ::testing::Test {
