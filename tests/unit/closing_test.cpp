@@ -67,7 +67,8 @@ TEST(ClosingTheWindow, WhileWorkRunsEndsTheProgramPromptlyAndCleanly) {
   std::string export_of_ones = "[ID],n\r\n";
   for (int k = 1; k <= 5000; ++k) {
     five_thousand += std::to_string(k) + "\r\n";
-    if (std::to_string(k).find('1') != std::string::npos) export_of_ones += std::to_string(k) + "," + std::to_string(k) + "\r\n";
+    if (std::to_string(k).find('1') != std::string::npos)
+      export_of_ones += std::to_string(k) + "," + std::to_string(k) + "\r\n";
   }
   const Case cases[] = {
       {"a held background load", five_thousand,
@@ -77,14 +78,15 @@ TEST(ClosingTheWindow, WhileWorkRunsEndsTheProgramPromptlyAndCleanly) {
        [](const Json& dump) {
          EXPECT_EQ(dump["state"]["is_idle"], 0);
          EXPECT_EQ(dump["table"]["row_count"], 20);
-       }},
+       },
+       ""},
       // Large enough for the read to cut it on two threads; the close comes right
       // behind the open, with no wait.
       {"a large file being read", large,
        [](ScriptProcess& process, const std::filesystem::path& file) {
          process("dialog", file.string())("toolbar", 0);
        },
-       nullptr},
+       nullptr, ""},
       // The writer is held before it writes a byte, so the close comes while it runs.
       {"a held export", five_thousand,
        [](ScriptProcess& process, const std::filesystem::path& file) {
