@@ -741,5 +741,114 @@ TEST_F(ProgramInThisProcess, AClickWhileTheNextFileIsReadKeepsThePreviousDocumen
   EXPECT_EQ(shown_rows().front(), (std::vector<std::string>{"1", "12345", "a short row"}));
 }
 
+// The descriptor through which the program reads the file: the one open descriptor
+// of this process that names it; -1 when there is not exactly one.
+int descriptor_of(const std::filesystem::path& file) {
+  const std::filesystem::path wanted = std::filesystem::canonical(file);
+  int found = -1;
+  int matches = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target == wanted) {
+      found = std::stoi(entry.path().filename().string());
+      ++matches;
+    }
+  }
+  return matches == 1 ? found : -1;
+}
+
+// A file that opened and loaded fine but whose reads fail afterwards (a disk or a
+// network share gone bad) is reported at the page click, the filter or the export
+// that finds out, once; the window then shows nothing of the file, no export is
+// left behind, and the next file opens. The failure is made for real: the
+// program's descriptor of the file is replaced by one that pread refuses.
+TEST_F(ProgramInThisProcess, AFileThatCannotBeReadAfterTheOpenIsReported) {
+  struct Substitute {
+    const char* name;
+    int (*open)();
+  };
+  const Substitute substitutes[] = {
+      {"write-only (EBADF)", [] { return ::open("/dev/null", O_WRONLY | O_CLOEXEC); }},
+      {"a pipe (ESPIPE)",
+       [] {
+         int ends[2];
+         if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+         ::close(ends[1]);
+         return ends[0];
+       }},
+  };
+  enum class Action { page, filter, export_titles, export_rows };
+  const std::pair<Action, const char*> actions[] = {{Action::page, "a page click"},
+                                                    {Action::filter, "a filter"},
+                                                    {Action::export_titles, "an export's title record"},
+                                                    {Action::export_rows, "an export's rows"}};
+  for (const Substitute& substitute : substitutes) {
+    for (const auto& [action, action_name] : actions) {
+      SCOPED_TRACE(std::string(substitute.name) + " under " + action_name);
+      const auto file = data_.write("failing.csv", numbered_rows(25));
+      open(file);
+      ASSERT_EQ(message_texts(), std::vector<std::string>{});
+      const int descriptor = descriptor_of(file);
+      ASSERT_GE(descriptor, 0);
+      const int replacement = substitute.open();
+      ASSERT_GE(replacement, 0);
+      const auto break_the_file = [&] {
+        ASSERT_EQ(dup2(replacement, descriptor), descriptor);
+        ::close(replacement);
+      };
+      window_.fix_local_date_time({2024, 3, 5, 14, 7, 9});
+      switch (action) {
+        case Action::page:
+          break_the_file();
+          window_.click(Control::按钮_后页);
+          break;
+        case Action::filter:
+          break_the_file();
+          window_.select(Control::组合框_字段, 1);
+          window_.type(Control::编辑框_值, "name 2");
+          window_.click(Control::按钮_筛选);
+          break;
+        case Action::export_titles:
+          break_the_file();
+          window_.click(Control::按钮_导出);
+          break;
+        case Action::export_rows:
+          // The title record is read at the click, the rows by the writer.
+          window_.hold_next_thread();
+          window_.click(Control::按钮_导出);
+          break_the_file();
+          window_.release_held_thread();
+          break;
+      }
+      ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(60)));
+      window_.dispatch_pending_events();
+
+      EXPECT_EQ(message_texts(), std::vector<std::string>{read_failure("读取文件时出错", file)});
+      EXPECT_EQ(window_.control(Control::主窗口).text, "Tarnlow  V2.3.1");
+      EXPECT_EQ(table_store().column_count(), 0);
+      EXPECT_EQ(table_store().row_count(), 0);
+      EXPECT_EQ(document().all_lines, nullptr);
+      EXPECT_EQ(document().file_path, "");
+      EXPECT_EQ(document().is_idle, 1);
+      EXPECT_EQ(document().filter_active, 0);
+      for (const Control button : {Control::按钮_筛选, Control::按钮_前页, Control::按钮_首页, Control::按钮_后页,
+                                   Control::按钮_尾页, Control::按钮_导出, Control::按钮_转至页}) {
+        EXPECT_TRUE(window_.control(button).enabled);
+      }
+      EXPECT_EQ(window_.control(Control::按钮_导出).text, "导出筛选结果");
+      EXPECT_TRUE(std::filesystem::is_empty(program_.path()));
+      // A case that failed leaves nothing for the next to trip over.
+      for (const auto& entry : std::filesystem::directory_iterator(program_.path())) {
+        std::filesystem::remove_all(entry.path());
+      }
+
+      open(data_.write("next.csv", numbered_rows(3)));
+      EXPECT_EQ(message_texts(), std::vector<std::string>{});
+      EXPECT_EQ(shown_rows(), numbered_table_rows(1, 3));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarnlow::testing
