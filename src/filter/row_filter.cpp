@@ -29,8 +29,9 @@ void return_to_idle() {
 }  // namespace
 
 std::string filter_report(std::int64_t rows, std::int64_t elapsed_ms) {
-  const std::int64_t rate =
-      elapsed_ms > 0 && rows > 0 ? std::llround(static_cast<double>(rows) / static_cast<double>(elapsed_ms) * 1000.0) : 0;
+  const std::int64_t rate = elapsed_ms > 0 && rows > 0
+                                ? std::llround(static_cast<double>(rows) / static_cast<double>(elapsed_ms) * 1000.0)
+                                : 0;
   return std::string("筛选完毕,共耗时 ") + decimal_text(elapsed_ms / 1000) + " 秒 | 引擎搜索效率 " +
          grouped_decimal_text(rate) + " 项/秒";
 }
@@ -69,9 +70,11 @@ void run_filter() {
       operator_named(combo_item_text(Control::组合框_运算符, combo_selected_index(Control::组合框_运算符)));
   const FileReadStatus read = op ? run_filter_pass(FieldTest(*op, value), field_index) : FileReadStatus::ok;
   if (read == FileReadStatus::out_of_memory) {
-    // The rows found so far stay on view.
+    // The rows found so far stay on view, and the status bar says the search
+    // stopped short rather than that it still runs.
     set_progress(ProgressField::position, 0);
     return_to_idle();
+    set_status_text(0, "筛选未完成：内存不足，表中为已找到的 " + grouped_decimal_text(list_row_count()) + " 个结果");
     show_message("内存不足，无法容纳全部筛选结果！");
     return;
   }

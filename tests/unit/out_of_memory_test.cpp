@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/number_text.h"
 #include "script_harness.h"
 #include "script_process.h"
 
@@ -84,6 +85,9 @@ TEST(OutOfMemory, AFilterResultTooLargeIsReportedAndTheWindowStaysUsable) {
   // The rows found before the memory ran out stay on view, and the filter is over.
   EXPECT_GT((*short_of_memory)["table"]["row_count"], 0);
   EXPECT_LT((*short_of_memory)["table"]["row_count"], kOnes);
+  const std::int64_t rows_found = (*short_of_memory)["table"]["row_count"];
+  EXPECT_EQ((*short_of_memory)["status"][0],
+            "筛选未完成：内存不足，表中为已找到的 " + grouped_decimal_text(rows_found) + " 个结果");
   EXPECT_EQ((*short_of_memory)["state"]["filter_active"], 0);
   EXPECT_EQ((*short_of_memory)["state"]["file_path"], file.string());
   EXPECT_EQ((*short_of_memory)["controls"]["按钮_筛选"]["text"], "筛选");
