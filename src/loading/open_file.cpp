@@ -30,6 +30,8 @@ struct OpenSnapshot {
   std::string caption;
   std::string page_label;
   std::string encoding_label;
+  // A refused file's head is shown before its mark refuses it.
+  std::string preview;
   std::string status;
   std::array<bool, std::size(kSevenButtons)> buttons_enabled;
   bool page_box_enabled;
@@ -45,6 +47,7 @@ struct OpenSnapshot {
                           get_text(Control::主窗口),
                           get_text(Control::标签_总页数),
                           get_text(Control::标签_编码),
+                          get_text(Control::编辑框_预览),
                           status_text(0),
                           {},
                           is_enabled(Control::编辑框_页码)};
@@ -63,6 +66,7 @@ struct OpenSnapshot {
     set_caption(Control::主窗口, caption);
     set_caption(Control::标签_总页数, page_label);
     set_caption(Control::标签_编码, encoding_label);
+    set_caption(Control::编辑框_预览, preview);
     set_status_text(0, status);
     check_radio_buttons(forced_encoding);
     for (std::size_t i = 0; i < std::size(kSevenButtons); ++i) set_enabled(kSevenButtons[i], buttons_enabled[i]);

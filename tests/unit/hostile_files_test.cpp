@@ -449,7 +449,7 @@ TEST(HostileFiles, RefusedFilesLeaveThePreviousDocumentInUse) {
       const Json refused = answer(process);
       EXPECT_EQ(message_texts(refused), c.messages);
       for (const char* key : {"caption", "status", "table", "combos"}) EXPECT_EQ(refused[key], before[key]) << key;
-      for (const char* label : {"标签_总页数", "标签_编码"}) {
+      for (const char* label : {"标签_总页数", "标签_编码", "编辑框_预览"}) {
         EXPECT_EQ(refused["controls"][label], before["controls"][label]) << label;
       }
       Json state = refused["state"];
