@@ -104,6 +104,10 @@ void combo_select(Control combo, int index) { window().combo_select(combo, index
 std::string combo_item_text(Control combo, int index) { return window().combo_item_text(combo, index); }
 
 MessageResult show_message(std::string_view text, MessageButtons buttons) {
+  // Work that ends after the window closed (a filter pass the close fell into, say)
+  // has nobody to tell: its message would stand alone on the desktop. It answers as
+  // a box closed unanswered does.
+  if (window().main_window_closed()) return MessageResult::cancel;
   return window().show_message(text, buttons);
 }
 std::string choose_open_file(std::string_view filter, std::string_view initial_folder) {

@@ -74,6 +74,8 @@ class WindowToolkit {
   virtual void create_main_window() = 0;
   // Runs until the main window has been closed (its will-be-destroyed event raised).
   virtual void run_message_loop() = 0;
+  // Whether the main window has been closed; work that ends after it shows nothing.
+  virtual bool main_window_closed() const = 0;
 
   virtual void set_caption(Control control, std::string_view text) = 0;
   virtual std::string get_text(Control control) = 0;

@@ -186,7 +186,7 @@ TEST(ClosingTheWindow, AfterPagingAReleasedLoadWithoutWaiting) {
 }
 
 // The window closes at a dispatch inside the pass, while the helper thread tests
-// lines; the pass ends and the program with it.
+// lines; the pass ends, silently, and the program with it.
 TEST(ClosingTheWindow, DuringAFilterWhoseHelperThreadRuns) {
   in_child_with_deadline([] {
     ProgramInChild program;
@@ -207,6 +207,8 @@ TEST(ClosingTheWindow, DuringAFilterWhoseHelperThreadRuns) {
     program.filter(1, "x");
     EXPECT_GT(closed_at, 0);
     EXPECT_TRUE(program.window_.main_window_closed());
+    // The pass ends after the window has gone: its result message has no window.
+    EXPECT_TRUE(program.window_.take_messages().empty());
   });
 }
 

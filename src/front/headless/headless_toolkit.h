@@ -102,7 +102,7 @@ class HeadlessToolkit final : public WindowToolkit {
   // A stopped timer delivers nothing, as on screen.
   void tick(Control timer);
   void close_main_window();
-  bool main_window_closed() const { return closed_; }
+  bool main_window_closed() const override { return closed_; }
 
   // What a test or script arranges.
   void queue_dialog_answer(std::optional<std::string> path);

@@ -29,6 +29,7 @@ class QtToolkit final : public QObject, public WindowToolkit {
 
   void create_main_window() override;
   void run_message_loop() override;
+  bool main_window_closed() const override { return closed_; }
   void set_caption(Control control, std::string_view text) override;
   std::string get_text(Control control) override;
   void set_enabled(Control control, bool enabled) override;
