@@ -1,6 +1,7 @@
 #include "base/text_conversion.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -634,7 +635,13 @@ TEST(TextConversionThreadsDeathTest, FirstUseFromManyThreadsAtOnce) {
   // so the threads below make the module's first use.
   const std::string style = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(std::exit(convert_from_many_threads_at_once() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  // The alarm ends a child that deadlocks on the first use instead of stalling the suite.
+  EXPECT_EXIT(
+      {
+        ::alarm(60);
+        std::exit(convert_from_many_threads_at_once() ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
   GTEST_FLAG_SET(death_test_style, style);
 }
 
