@@ -120,15 +120,9 @@ void keep_showing_progress(const std::shared_ptr<ExportJob>& job) {
 }
 
 std::string success_message(const ExportJob& job) {
-  // Appended one piece after another: GCC 12 mistakes "<" + a temporary string for
-  // an overlapping copy (-Wrestrict).
-  std::string message = "导出成功！请查看";
-  if (job.folder.place == ExportPlace::program_folder) {
-    message += "本程序所在文件夹下的<";
-  } else {
-    message.append("文件夹<").append(shown_path(job.folder.path.native())).append(">下的<");
-  }
-  return message.append(shown_path(job.name)).append(">");
+  const std::string file = "<" + shown_path(job.name) + ">";
+  if (job.folder.place == ExportPlace::program_folder) return "导出成功！请查看本程序所在文件夹下的" + file;
+  return "导出成功！请查看文件夹<" + shown_path(job.folder.path.native()) + ">下的" + file;
 }
 
 void finish_export(const std::shared_ptr<ExportJob>& job) {
