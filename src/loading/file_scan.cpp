@@ -1,6 +1,8 @@
 #include "loading/file_scan.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <new>
 #include <thread>
 #include <utility>
@@ -12,6 +14,8 @@ namespace tarnlow {
 namespace {
 
 constexpr std::uint64_t kSliceBytes = std::uint64_t{4} << 20;
+// How long the calling thread sleeps between two looks at the second half.
+constexpr std::chrono::milliseconds kWaitStep{1};
 // Below this size a second thread costs more than it saves.
 constexpr std::uint64_t kBytesWorthAHelper = std::uint64_t{16} << 20;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -87,8 +91,20 @@ FileScan scan_file(std::shared_ptr<const DocumentFile> file, const std::function
     first.end = second.begin;
   }
   std::thread helper;
-  if (second.begin < second.end) helper = std::thread([&] { read_stretch(*file, second, std::nullopt, {}); });
+  std::atomic<bool> second_read{second.begin == second.end};
+  if (!second_read) {
+    helper = std::thread([&] {
+      read_stretch(*file, second, std::nullopt, {});
+      second_read = true;
+    });
+  }
   read_stretch(*file, first, first_line, between_slices);
+  // The second half may still be reading (from disk, say): the calling thread keeps
+  // dispatching meanwhile instead of standing still in the join.
+  while (!second_read) {
+    if (between_slices) between_slices();
+    std::this_thread::sleep_for(kWaitStep);
+  }
   if (helper.joinable()) helper.join();
   for (const Stretch* stretch : {&first, &second}) {
     if (stretch->status != FileReadStatus::ok) {
