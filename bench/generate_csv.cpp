@@ -76,8 +76,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
     }
   }
   const bool known_encoding = options.encoding == "gbk" || options.encoding == "utf8" || options.encoding == "utf8-bom";
-  const bool known_endings = options.endings == "crlf" || options.endings == "lf" || options.endings == "cr" ||
-                             options.endings == "mixed";
+  const bool known_endings =
+      options.endings == "crlf" || options.endings == "lf" || options.endings == "cr" || options.endings == "mixed";
   if (options.rows < 0 || options.output.empty() || !known_encoding || !known_endings) return std::nullopt;
   if (options.endings == "crlf") options.mix = {100, 0, 0};
   if (options.endings == "lf") options.mix = {0, 100, 0};
@@ -126,15 +126,9 @@ nlohmann::json manifest_of(const Options& options, std::int64_t bytes, const std
                        {"matching_rows", counters[i].rows()},
                        {"matching_line_bytes", counters[i].line_bytes()}});
   }
-  return {{"rows", options.rows},
-          {"lines", options.rows + 1},
-          {"bytes", bytes},
-          {"encoding", options.encoding},
-          {"endings", options.endings},
-          {"mix", options.mix},
-          {"seed", options.seed},
-          {"fields", fields},
-          {"filters", std::move(filters)}};
+  return {{"rows", options.rows},         {"lines", options.rows + 1},  {"bytes", bytes},
+          {"encoding", options.encoding}, {"endings", options.endings}, {"mix", options.mix},
+          {"seed", options.seed},         {"fields", fields},           {"filters", std::move(filters)}};
 }
 
 int generate(const Options& options) {

@@ -56,8 +56,8 @@ void shuffle(std::array<std::uint8_t, N>& slots, SplitMix& random) {
 RowMaker::RowMaker(TextEncoding encoding, std::uint64_t seed)
     : encoding_(encoding),
       random_(seed),
-      ascii_words_{"alpha", "bravo", "delta", "echo", "golf", "hotel", "kilo", "lima",
-                   "nova", "oscar", "papa", "romeo", "sierra", "tango", "victor", "zulu"},
+      ascii_words_{"alpha", "bravo", "delta", "echo",  "golf",   "hotel", "kilo",   "lima",
+                   "nova",  "oscar", "papa",  "romeo", "sierra", "tango", "victor", "zulu"},
       cities_(encoded_all({"北京市", "上海市", "广州市", "深圳市", "杭州市", "成都市", "武汉市", "南京市"})),
       districts_(encoded_all({"朝阳区", "浦东新区", "天河区", "南山区", "西湖区", "武侯区", "江汉区", "鼓楼区"})),
       statuses_{"paid", "shipped", "pending", "returned", "closed"} {
@@ -84,9 +84,7 @@ std::vector<std::string> RowMaker::encoded_all(std::initializer_list<std::string
   return texts;
 }
 
-std::string RowMaker::header() const {
-  return encoded("编号,金额,日期,地区,备注,标签,地址,货号,数量,状态");
-}
+std::string RowMaker::header() const { return encoded("编号,金额,日期,地区,备注,标签,地址,货号,数量,状态"); }
 
 void RowMaker::start_block() {
   std::size_t slot = 0;

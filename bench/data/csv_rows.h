@@ -24,8 +24,8 @@ inline constexpr int kRegionField = 3;
 inline constexpr int kRemarkField = 4;
 
 // 地区: exactly one value per row; the shares add up to 100.
-inline constexpr std::array<Share, 6> kRegions{{
-    {"华东", 50}, {"华南", 20}, {"华中", 12}, {"华北", 10}, {"西南", 7}, {"西北", 1}}};
+inline constexpr std::array<Share, 6> kRegions{
+    {{"华东", 50}, {"华南", 20}, {"华中", 12}, {"华北", 10}, {"西南", 7}, {"西北", 1}}};
 // 备注: each word is put into its share of the rows independently of the others.
 // Their characters occur nowhere else in the column, so a row contains a word
 // exactly when it was put there.

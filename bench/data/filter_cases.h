@@ -12,9 +12,9 @@ namespace tarnlow::bench {
 // A filter of the benchmark file that matches a known share of its rows.
 struct FilterCase {
   FilterOperator op;
-  int field_index;          // the field's item in 组合框_字段
-  std::string_view value;   // UTF-8, as the user types it
-  int percent;              // of the data rows that match
+  int field_index;         // the field's item in 组合框_字段
+  std::string_view value;  // UTF-8, as the user types it
+  int percent;             // of the data rows that match
 };
 
 // "=" on 地区, "包含" on 备注 and ">" on 金额, each matching 1%, 10% and 50% of the rows.

@@ -19,9 +19,7 @@ class SplitMix {
 
   // A number in [0, bound), by multiplying rather than dividing; the bias is far
   // below anything a benchmark can notice.
-  std::uint32_t below(std::uint32_t bound) {
-    return static_cast<std::uint32_t>(((next() >> 32) * bound) >> 32);
-  }
+  std::uint32_t below(std::uint32_t bound) { return static_cast<std::uint32_t>(((next() >> 32) * bound) >> 32); }
 
  private:
   std::uint64_t state_;

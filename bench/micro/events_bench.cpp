@@ -17,9 +17,8 @@ void BM_ProcessPendingEvents(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < kCallsPerIteration; ++i) process_pending_events();
   }
-  state.counters["ns_per_call"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * kCallsPerIteration,
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCallsPerIteration,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   install_toolkit(nullptr);
 }
 BENCHMARK(BM_ProcessPendingEvents)->Unit(benchmark::kMillisecond);

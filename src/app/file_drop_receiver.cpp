@@ -1,6 +1,5 @@
 #include "app/file_drop_receiver.h"
 
-
 namespace tarnlow {
 
 FileDropReceiver::~FileDropReceiver() { unregister_window(); }

@@ -1,9 +1,9 @@
 #include "app/program.h"
 
+#include "app/file_drop_receiver.h"
 #include "base/document_state.h"
 #include "filter/export.h"
 #include "loading/open_file.h"
-#include "app/file_drop_receiver.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {

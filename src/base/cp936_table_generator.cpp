@@ -26,9 +26,9 @@
 namespace {
 
 constexpr int kLeadFirst = 0x81;
-constexpr int kLeadCount = 0xFE - 0x81 + 1;    // 126
+constexpr int kLeadCount = 0xFE - 0x81 + 1;  // 126
 constexpr int kTrailFirst = 0x40;
-constexpr int kTrailSpan = 0xFE - 0x40 + 1;    // 191, trail 7F is a hole
+constexpr int kTrailSpan = 0xFE - 0x40 + 1;  // 191, trail 7F is a hole
 constexpr int kSingleExpected = 130;
 constexpr int kDoubleExpected = kLeadCount * (kTrailSpan - 1);  // 23940
 

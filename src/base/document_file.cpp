@@ -15,19 +15,14 @@ namespace {
 FileReadStatus status_of_errno(int error) {
   switch (error) {
     case ENOENT:
-    case ENOTDIR:
-      return FileReadStatus::not_found;
+    case ENOTDIR: return FileReadStatus::not_found;
     case EACCES:
-    case EPERM:
-      return FileReadStatus::permission_denied;
-    case ENOMEM:
-      return FileReadStatus::out_of_memory;
+    case EPERM: return FileReadStatus::permission_denied;
+    case ENOMEM: return FileReadStatus::out_of_memory;
     case EISDIR:
     case ENXIO:
-    case ENODEV:
-      return FileReadStatus::not_a_regular_file;
-    default:
-      return FileReadStatus::read_error;
+    case ENODEV: return FileReadStatus::not_a_regular_file;
+    default: return FileReadStatus::read_error;
   }
 }
 
@@ -52,8 +47,8 @@ DocumentFile::Opened DocumentFile::open(const std::filesystem::path& path) {
   if (descriptor < 0) return {status_of_errno(errno), nullptr};
   struct stat info {};
   const FileReadStatus status = fstat(descriptor, &info) != 0 ? status_of_errno(errno)
-                                : !S_ISREG(info.st_mode)     ? FileReadStatus::not_a_regular_file
-                                                             : FileReadStatus::ok;
+                                : !S_ISREG(info.st_mode)      ? FileReadStatus::not_a_regular_file
+                                                              : FileReadStatus::ok;
   if (status != FileReadStatus::ok) {
     ::close(descriptor);
     return {status, nullptr};

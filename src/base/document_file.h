@@ -65,9 +65,7 @@ struct DocumentLines {
   std::int64_t count() const { return starts.size(); }
   // Where the bytes of a line and its line end lie: [begin, end).
   std::uint64_t begin_of(LineNumber line) const { return starts[line.value - 1]; }
-  std::uint64_t end_of(LineNumber line) const {
-    return line.value < count() ? starts[line.value] : file->size();
-  }
+  std::uint64_t end_of(LineNumber line) const { return line.value < count() ? starts[line.value] : file->size(); }
 };
 
 // Reads the lines of a document through a window of bytes of its own, so that

@@ -63,12 +63,12 @@ PlainLineField field_of_plain_line(std::string_view line, std::int64_t k) {
   const __m128i comma = _mm_set1_epi8(',');
   for (; i + 16 <= size; i += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const auto special =
-        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, nul))));
+    const auto special = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, quote), _mm_cmpeq_epi8(block, nul))));
     // Only the commas before the block's first quote or NUL count.
     const unsigned before_special = special == 0 ? 0xFFFFu : (special & -special) - 1;
-    for (auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma))) & before_special;
-         hits != 0; hits &= hits - 1) {
+    for (auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, comma))) & before_special; hits != 0;
+         hits &= hits - 1) {
       if (commas.ends_field(i + static_cast<std::size_t>(std::countr_zero(hits)))) {
         return {.plain = true, .field = line.substr(commas.start, commas.end - commas.start)};
       }

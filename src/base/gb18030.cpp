@@ -37,9 +37,8 @@ class BmpTable {
                              static_cast<char>(0x30 + d)};
       UChar unit[2] = {};
       status = U_ZERO_ERROR;
-      const int32_t units = U_SUCCESS(status) && converter
-                                ? ucnv_toUChars(converter.get(), unit, 2, bytes, 4, &status)
-                                : 0;
+      const int32_t units =
+          U_SUCCESS(status) && converter ? ucnv_toUChars(converter.get(), unit, 2, bytes, 4, &status) : 0;
       characters_[index] = U_SUCCESS(status) && units == 1 ? unit[0] : static_cast<char16_t>(kReplacement);
     }
   }

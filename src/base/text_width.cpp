@@ -19,8 +19,8 @@ std::size_t ansi_length(std::string_view utf8) {
     } else if (cp <= 0xFFFF && encoder[cp] != '?') {
       length += encoder[cp] > 0xFF ? 2 : 1;
     } else {
-      const auto width = static_cast<UEastAsianWidth>(
-          u_getIntPropertyValue(static_cast<UChar32>(cp), UCHAR_EAST_ASIAN_WIDTH));
+      const auto width =
+          static_cast<UEastAsianWidth>(u_getIntPropertyValue(static_cast<UChar32>(cp), UCHAR_EAST_ASIAN_WIDTH));
       length += width == U_EA_WIDE || width == U_EA_FULLWIDTH ? 2 : 1;
     }
   }

@@ -1,9 +1,9 @@
 #include "filter/export_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,11 +16,10 @@
 namespace tarnlow {
 
 std::string export_file_name(const LocalDateTime& moment) {
-  std::string name = decimal_text(moment.year) + "年" + decimal_text(moment.month) + "月" +
-                     decimal_text(moment.day) + "日";
+  std::string name =
+      decimal_text(moment.year) + "年" + decimal_text(moment.month) + "月" + decimal_text(moment.day) + "日";
   if (moment.second != 0) {
-    name += decimal_text(moment.hour) + "时" + decimal_text(moment.minute) + "分" +
-            decimal_text(moment.second) + "秒";
+    name += decimal_text(moment.hour) + "时" + decimal_text(moment.minute) + "分" + decimal_text(moment.second) + "秒";
   } else if (moment.minute != 0) {
     name += decimal_text(moment.hour) + "时" + decimal_text(moment.minute) + "分";
   } else if (moment.hour != 0) {

@@ -18,11 +18,11 @@ std::optional<FilterOperator> operator_named(std::string_view text) {
     FilterOperator op;
   };
   static constexpr std::array<Named, 6> kOperators{{{"=", FilterOperator::equals},
-                                                   {"包含", FilterOperator::contains},
-                                                   {"<", FilterOperator::less},
-                                                   {">", FilterOperator::greater},
-                                                   {"≤", FilterOperator::less_or_equal},
-                                                   {"≥", FilterOperator::greater_or_equal}}};
+                                                    {"包含", FilterOperator::contains},
+                                                    {"<", FilterOperator::less},
+                                                    {">", FilterOperator::greater},
+                                                    {"≤", FilterOperator::less_or_equal},
+                                                    {"≥", FilterOperator::greater_or_equal}}};
   for (const Named& named : kOperators) {
     if (named.utf8 == text) return named.op;
   }

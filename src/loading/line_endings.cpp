@@ -122,12 +122,9 @@ LineEnd choose_line_end(const LineEndCounts& counts, std::int64_t raw_line_count
 
 std::string_view separator_of(LineEnd kind) {
   switch (kind) {
-    case LineEnd::crlf:
-      return "\r\n";
-    case LineEnd::lf:
-      return "\n";
-    case LineEnd::cr:
-      return "\r";
+    case LineEnd::crlf: return "\r\n";
+    case LineEnd::lf: return "\n";
+    case LineEnd::cr: return "\r";
   }
   return "\n";
 }

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <string_view>
 
-
 namespace tarnlow {
 
 // The three kinds of line end. A CR that is the last byte of the content is a

@@ -53,8 +53,8 @@ BufferStatus LineStartCollector::feed(std::string_view slice, LoneCrs lone_crs) 
   const __m128i lf = _mm_set1_epi8('\n');
   for (; position + 16 <= size; position += 16) {
     const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + position));
-    auto hits = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+    auto hits =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
     for (; hits != 0; hits &= hits - 1) take(position + static_cast<std::size_t>(std::countr_zero(hits)));
   }
 #endif

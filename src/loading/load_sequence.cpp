@@ -44,9 +44,10 @@ void show_status(std::string_view text) {
 bool user_declines_large_file(const std::string& path) {
   struct stat info {};
   if (stat(native_path(path).c_str(), &info) != 0 || info.st_size <= LARGE_FILE_BYTES) return false;
-  return show_message("将要打开的文件体积较大，加载全部数据耗时较长，并且程序有可能崩溃！\r\n"
-                      "您确认将要打开该文件吗？",
-                      MessageButtons::ok_cancel) == MessageResult::cancel;
+  return show_message(
+             "将要打开的文件体积较大，加载全部数据耗时较长，并且程序有可能崩溃！\r\n"
+             "您确认将要打开该文件吗？",
+             MessageButtons::ok_cancel) == MessageResult::cancel;
 }
 
 void report_encoding(EncodingCode code) {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "base/document_state.h"
-#include "table/seven_buttons.h"
-#include "loading/load_sequence.h"
 #include "base/path_names.h"
+#include "loading/load_sequence.h"
+#include "table/seven_buttons.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -51,7 +51,8 @@ struct OpenSnapshot {
                           status_text(0),
                           {},
                           is_enabled(Control::编辑框_页码)};
-    for (std::size_t i = 0; i < std::size(kSevenButtons); ++i) snapshot.buttons_enabled[i] = is_enabled(kSevenButtons[i]);
+    for (std::size_t i = 0; i < std::size(kSevenButtons); ++i)
+      snapshot.buttons_enabled[i] = is_enabled(kSevenButtons[i]);
     return snapshot;
   }
 
@@ -102,7 +103,8 @@ LoadOutcome open_current_file() {
   set_checked(Control::单选框_ansi, false);
   doc.forced_encoding = EncodingCode::undecided;
   doc.encoding_code = EncodingCode::undecided;
-  set_caption(Control::主窗口, std::string("Tarnlow V2.3.1    当前文件：<") + shown_path(name_from_path(doc.file_path)) + ">");
+  set_caption(Control::主窗口,
+              std::string("Tarnlow V2.3.1    当前文件：<") + shown_path(name_from_path(doc.file_path)) + ">");
   return run_load_sequence();
 }
 

@@ -17,14 +17,14 @@ namespace {
 // Byte"): each lookup marks the errors that the high or low half of the byte before,
 // or the high half of the byte itself, allows; an error is a mark all three agree
 // on. The marks:
-constexpr char kTooShort = 1 << 0;    // a lead or ASCII byte where a continuation must be
-constexpr char kTooLong = 1 << 1;     // a continuation after an ASCII byte
-constexpr char kOverlong3 = 1 << 2;   // E0 80-9F
-constexpr char kTooLarge = 1 << 3;    // F4 90-BF, F5-FF
-constexpr char kSurrogate = 1 << 4;   // ED A0-BF
-constexpr char kOverlong2 = 1 << 5;   // C0, C1
+constexpr char kTooShort = 1 << 0;   // a lead or ASCII byte where a continuation must be
+constexpr char kTooLong = 1 << 1;    // a continuation after an ASCII byte
+constexpr char kOverlong3 = 1 << 2;  // E0 80-9F
+constexpr char kTooLarge = 1 << 3;   // F4 90-BF, F5-FF
+constexpr char kSurrogate = 1 << 4;  // ED A0-BF
+constexpr char kOverlong2 = 1 << 5;  // C0, C1
 constexpr char kTooLarge1000 = 1 << 6;
-constexpr char kOverlong4 = 1 << 6;   // F0 80-8F
+constexpr char kOverlong4 = 1 << 6;  // F0 80-8F
 constexpr char kTwoContinuations = static_cast<char>(1 << 7);
 constexpr char kCarry = kTooShort | kTooLong | kTwoContinuations;
 
@@ -34,6 +34,7 @@ __attribute__((target("ssse3"))) __m128i high_nibbles(__m128i bytes) {
 
 // The marks of the errors in `input`, whose 16 bytes follow those of `previous`.
 __attribute__((target("ssse3"))) __m128i errors_of(__m128i input, __m128i previous) {
+  // clang-format off
   const __m128i byte_1_high_table =
       _mm_setr_epi8(kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong, kTooLong,
                     kTwoContinuations, kTwoContinuations, kTwoContinuations, kTwoContinuations,
@@ -52,6 +53,7 @@ __attribute__((target("ssse3"))) __m128i errors_of(__m128i input, __m128i previo
       kTooLong | kOverlong2 | kTwoContinuations | kOverlong3 | kTooLarge,
       kTooLong | kOverlong2 | kTwoContinuations | kSurrogate | kTooLarge,
       kTooLong | kOverlong2 | kTwoContinuations | kSurrogate | kTooLarge, kTooShort, kTooShort, kTooShort, kTooShort);
+  // clang-format on
 
   const __m128i previous_1 = _mm_alignr_epi8(input, previous, 15);
   const __m128i special_cases =
@@ -89,8 +91,7 @@ int unfinished_tail(const std::uint8_t* block_end) {
   return 0;
 }
 
-__attribute__((target("ssse3"))) const std::uint8_t* count_blocks_ssse3(const std::uint8_t* p,
-                                                                        const std::uint8_t* end,
+__attribute__((target("ssse3"))) const std::uint8_t* count_blocks_ssse3(const std::uint8_t* p, const std::uint8_t* end,
                                                                         std::int64_t& well_formed) {
   const std::uint8_t* good = p;
   std::int64_t counted = 0;

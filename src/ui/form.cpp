@@ -16,6 +16,7 @@ constexpr FontSpec kDefaultFace19{nullptr, 19, 400};
 constexpr FontSpec kDefaultFace12{nullptr, 12, 400};
 
 // The order is the order of creation: parents come before their children.
+// clang-format off
 constexpr std::array<ControlSpec, kControlCount> kForm{{
     {.id = 主窗口, .name = "主窗口", .kind = K::window, .parent = 主窗口,
      .place = {0, 0, kClientWidth, 526}, .text = kInitialCaption},
@@ -89,6 +90,7 @@ constexpr std::array<ControlSpec, kControlCount> kForm{{
      .place = {0, 526 - kStatusBarHeight, kClientWidth, kStatusBarHeight}, .font = kYaHeiBold12},
     {.id = 通用对话框, .name = "通用对话框", .kind = K::file_dialog, .parent = 主窗口},
 }};
+// clang-format on
 
 constexpr bool form_is_indexed_by_control() {
   for (std::size_t i = 0; i < kForm.size(); ++i) {
@@ -102,9 +104,7 @@ static_assert(form_is_indexed_by_control(), "spec_of() indexes the form by contr
 
 std::span<const ControlSpec> form_controls() { return kForm; }
 
-const ControlSpec& spec_of(Control control) {
-  return kForm[index_of(control)];
-}
+const ControlSpec& spec_of(Control control) { return kForm[index_of(control)]; }
 
 std::optional<Control> control_named(std::string_view name) {
   for (const ControlSpec& spec : kForm) {

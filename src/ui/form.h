@@ -36,9 +36,9 @@ struct ControlSpec {
   Control id;
   std::string_view name;
   ControlKind kind;
-  Control parent;       // the window, a group box, or the tab control
-  int tab_page = -1;    // page of the tab control, for its children
-  Rect place{};           // relative to the parent's client area
+  Control parent;     // the window, a group box, or the tab control
+  int tab_page = -1;  // page of the tab control, for its children
+  Rect place{};       // relative to the parent's client area
   std::string_view text{};
   std::optional<FontSpec> font{};
   bool visible = true;

@@ -76,7 +76,8 @@ void TableStore::cells_of(std::int64_t row, std::vector<std::string_view>& cells
     const Run& run = runs_[run_index];
     RowSource& source = copies != nullptr ? *(*copies)[run_index] : *run.source;
     const std::int64_t key = keys_[static_cast<std::size_t>(row)];
-    const std::span<const std::string_view> given = form == CellForm::shown ? source.cells(key) : source.file_cells(key);
+    const std::span<const std::string_view> given =
+        form == CellForm::shown ? source.cells(key) : source.file_cells(key);
     cells.assign(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(std::min(given.size(), run.kept_cells)));
     for (const int deleted : run.deleted_columns) {
       if (static_cast<std::size_t>(deleted) < cells.size()) cells.erase(cells.begin() + deleted);

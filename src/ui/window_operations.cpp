@@ -120,9 +120,7 @@ void add_tooltip(Control control, std::string_view text, TooltipShape shape, Too
 void call_later(int milliseconds, std::function<void()> procedure) {
   window().call_later(milliseconds, std::move(procedure));
 }
-void post_to_window_thread(std::function<void()> procedure) {
-  toolkit().post_to_window_thread(std::move(procedure));
-}
+void post_to_window_thread(std::function<void()> procedure) { toolkit().post_to_window_thread(std::move(procedure)); }
 std::thread start_thread(std::function<void()> procedure) { return window().start_thread(std::move(procedure)); }
 std::int64_t uptime_ms() { return toolkit().uptime_ms(); }
 LocalDateTime local_date_time() { return window().local_date_time(); }

@@ -100,8 +100,7 @@ class WindowToolkit {
 
   virtual MessageResult show_message(std::string_view text, MessageButtons buttons) = 0;
   virtual std::string choose_open_file(std::string_view filter, std::string_view initial_folder) = 0;
-  virtual void add_tooltip(Control control, std::string_view text, TooltipShape shape,
-                           TooltipPlacement placement) = 0;
+  virtual void add_tooltip(Control control, std::string_view text, TooltipShape shape, TooltipPlacement placement) = 0;
 
   // Dispatches what is pending. Callers go through process_pending_events(), which
   // calls this only on the window thread and only once a time slice has passed.

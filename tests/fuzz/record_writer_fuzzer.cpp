@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "filter/export_file.h"
-#include "fuzz_check.h"
 #include "base/field_list.h"
 #include "base/field_splitter.h"
+#include "filter/export_file.h"
+#include "fuzz_check.h"
 
 namespace {
 

@@ -10,7 +10,9 @@ namespace tarnlow::fuzz {
 inline bool well_formed_utf8(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto b = [&](std::size_t k) { return i + k < text.size() ? static_cast<unsigned char>(text[i + k]) : 0; };
-    const auto in = [](unsigned char byte, unsigned char low, unsigned char high) { return byte >= low && byte <= high; };
+    const auto in = [](unsigned char byte, unsigned char low, unsigned char high) {
+      return byte >= low && byte <= high;
+    };
     const unsigned char lead = b(0);
     std::size_t length = 0;
     if (in(lead, 0x01, 0x7F)) length = 1;

@@ -63,6 +63,7 @@ TEST_P(TheEnvironment, OffersADisplayOnlyWhenThePlatformFindsOne) {
   EXPECT_EQ(display_available(lookup), c.available);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Variables, TheEnvironment,
     ::testing::Values(
@@ -77,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"a_list_falling_back_to_offscreen", {{"QT_QPA_PLATFORM", "xcb;offscreen"}}, true},
         DisplayCase{"a_list_of_xcb_alone", {{"QT_QPA_PLATFORM", "xcb;xcb"}}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace tarnlow::testing

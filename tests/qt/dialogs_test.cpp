@@ -1,15 +1,15 @@
 #include <fstream>
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "base/text_conversion.h"
-#include "qt_program.h"
 #include "front/qt/dialogs.h"
+#include "qt_program.h"
 
 namespace tarnlow::testing {
 namespace {
@@ -66,8 +66,7 @@ TEST_F(Dialogs, MessageBoxAnswersOkOrCancelAndShowsTheTextOverItsLines) {
         box.button(c.pressed)->click();
       }
     });
-    const MessageResult result =
-        program.toolkit().show_message(std::string("请先指定分隔符\r\n第二行"), c.buttons);
+    const MessageResult result = program.toolkit().show_message(std::string("请先指定分隔符\r\n第二行"), c.buttons);
     ASSERT_TRUE(answer.answered());
     EXPECT_EQ(result, c.expected);
     EXPECT_EQ(caption, QStringLiteral("信息："));

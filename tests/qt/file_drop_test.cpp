@@ -2,19 +2,19 @@
 #include <fstream>
 #include <memory>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDropEvent>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
-#include <gtest/gtest.h>
 
+#include "app/file_drop_receiver.h"
+#include "app/program.h"
 #include "base/document_state.h"
 #include "base/text_conversion.h"
 #include "qt_program.h"
-#include "app/file_drop_receiver.h"
-#include "app/program.h"
 
 namespace tarnlow::testing {
 namespace {

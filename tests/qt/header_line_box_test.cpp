@@ -2,6 +2,7 @@
 #include <fstream>
 #include <ostream>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -10,7 +11,6 @@
 #include <QTabBar>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 #include "qt_program.h"
 

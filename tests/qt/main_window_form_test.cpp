@@ -1,5 +1,6 @@
 #include <ostream>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
@@ -8,11 +9,10 @@
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTabBar>
-#include <gtest/gtest.h>
 
 #include "base/text_conversion.h"
-#include "qt_program.h"
 #include "front/qt/form_fonts.h"
+#include "qt_program.h"
 
 // Lets failures print places readably; QRect lives in the global namespace.
 static void PrintTo(const QRect& place, std::ostream* out) {

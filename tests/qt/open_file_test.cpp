@@ -1,11 +1,11 @@
 #include <filesystem>
 #include <ostream>
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTableView>
-#include <gtest/gtest.h>
 
 #include "base/document_state.h"
 #include "base/text_conversion.h"
@@ -59,13 +59,12 @@ TEST_P(OpeningAFile, ThroughTheDialogShowsItsChineseRowsAndPages) {
   EXPECT_EQ(program.text_of(Control::编辑框_页码), QString::number(file.pages));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ChineseFiles, OpeningAFile,
-    ::testing::Values(ChineseFile{"utf8_cities.csv", "当前文档的编码被识别为<Utf-8>", 3},
-                      ChineseFile{"gbk_cities.csv", "当前文档的编码被识别为<Ansi>", 2}),
-    [](const ::testing::TestParamInfo<ChineseFile>& info) {
-      return std::string(info.param.name).substr(0, std::string(info.param.name).find('.'));
-    });
+INSTANTIATE_TEST_SUITE_P(ChineseFiles, OpeningAFile,
+                         ::testing::Values(ChineseFile{"utf8_cities.csv", "当前文档的编码被识别为<Utf-8>", 3},
+                                           ChineseFile{"gbk_cities.csv", "当前文档的编码被识别为<Ansi>", 2}),
+                         [](const ::testing::TestParamInfo<ChineseFile>& info) {
+                           return std::string(info.param.name).substr(0, std::string(info.param.name).find('.'));
+                         });
 
 TEST(OpeningOptions, ARadioButtonClickReloadsTheFileInItsEncoding) {
   QtProgram program;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
@@ -10,10 +11,9 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 
-#include "base/document_state.h"
 #include "app/program.h"
+#include "base/document_state.h"
 #include "front/qt/remembered_settings.h"
 
 namespace tarnlow::testing {

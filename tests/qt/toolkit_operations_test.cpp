@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QTableView>
-#include <gtest/gtest.h>
 
 #include "base/document_state.h"
 #include "base/text_conversion.h"

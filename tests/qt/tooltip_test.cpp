@@ -1,7 +1,7 @@
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
-#include <gtest/gtest.h>
 
 #include "qt_program.h"
 
@@ -10,8 +10,7 @@ namespace {
 
 void move_mouse_over(QWidget& widget) {
   const QPointF inside(widget.width() / 2.0, widget.height() / 2.0);
-  QMouseEvent move(QEvent::MouseMove, inside, widget.mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
-                   Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, inside, widget.mapToGlobal(inside), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(&widget, &move);
 }
 
@@ -56,16 +55,15 @@ TEST_P(MouseOverAControl, ShowsItsBalloonTipCentredUnderIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tips, MouseOverAControl,
-    ::testing::Values(
-        TipCase{"preview_only", Control::选择框_仅预览,
-                "在打开文件前勾选此项，则不会对文件进行完整解析，仅预览文件头部200个字节\n"
-                "**此选项仅在打开文件前勾选或取消有效!**"},
-        TipCase{"force_utf8", Control::单选框_utf8,
-                "当显示文本为乱码时，可能是程序自动识别有误\n此时可以强制程序以指定编码格式显示文本"},
-        TipCase{"force_ansi", Control::单选框_ansi, nullptr},
-        TipCase{"header_line", Control::编辑框_标题行,
-                "标题行以上的行不属于表格，只在[文件头部预览]中显示\n"
-                "输入另一个行号并按回车键，即以该行为标题行重新列出表格"}),
+    ::testing::Values(TipCase{"preview_only", Control::选择框_仅预览,
+                              "在打开文件前勾选此项，则不会对文件进行完整解析，仅预览文件头部200个字节\n"
+                              "**此选项仅在打开文件前勾选或取消有效!**"},
+                      TipCase{"force_utf8", Control::单选框_utf8,
+                              "当显示文本为乱码时，可能是程序自动识别有误\n此时可以强制程序以指定编码格式显示文本"},
+                      TipCase{"force_ansi", Control::单选框_ansi, nullptr},
+                      TipCase{"header_line", Control::编辑框_标题行,
+                              "标题行以上的行不属于表格，只在[文件头部预览]中显示\n"
+                              "输入另一个行号并按回车键，即以该行为标题行重新列出表格"}),
     [](const ::testing::TestParamInfo<TipCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

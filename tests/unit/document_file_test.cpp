@@ -397,8 +397,8 @@ TEST(HugeArrayTest, SaysSoWhenMemoryRunsOutAndKeepsItsValues) {
   constexpr std::size_t kLargest = std::numeric_limits<std::size_t>::max();
   // Counts whose bytes pass the address space, and counts whose byte size
   // overflows to something small or negative.
-  const std::size_t counts[] = {std::size_t{1} << 58, std::size_t{1} << 60, std::size_t{1} << 61,
-                                kLargest / 8 + 1, kLargest};
+  const std::size_t counts[] = {std::size_t{1} << 58, std::size_t{1} << 60, std::size_t{1} << 61, kLargest / 8 + 1,
+                                kLargest};
   for (const std::size_t count : counts) {
     SCOPED_TRACE(count);
     HugeArray<std::uint64_t> values;

@@ -17,21 +17,11 @@ namespace tarnlow {
 // Lets failures name the encoding.
 void PrintTo(EncodingCode code, std::ostream* out) {
   switch (code) {
-    case EncodingCode::undecided:
-      *out << "undecided";
-      return;
-    case EncodingCode::utf8:
-      *out << "UTF-8";
-      return;
-    case EncodingCode::utf16_le:
-      *out << "UTF-16LE";
-      return;
-    case EncodingCode::utf16_be:
-      *out << "UTF-16BE";
-      return;
-    case EncodingCode::ansi:
-      *out << "ANSI";
-      return;
+    case EncodingCode::undecided: *out << "undecided"; return;
+    case EncodingCode::utf8: *out << "UTF-8"; return;
+    case EncodingCode::utf16_le: *out << "UTF-16LE"; return;
+    case EncodingCode::utf16_be: *out << "UTF-16BE"; return;
+    case EncodingCode::ansi: *out << "ANSI"; return;
   }
 }
 
@@ -76,6 +66,7 @@ TEST(EncodingDetectionTest, MarksFirstThenTheUtf16TestThenTheWholeContent) {
     EncodingCode expected;
   };
   const std::string chinese = repeated(kChineseUtf8, 200);
+  // clang-format off
   const Case cases[] = {
       {"UTF-8 mark alone", "\xef\xbb\xbf", EncodingCode::utf8},
       {"UTF-8 mark before GBK text", "\xef\xbb\xbf" + repeated(kGbkSentence, 50), EncodingCode::utf8},
@@ -98,6 +89,7 @@ TEST(EncodingDetectionTest, MarksFirstThenTheUtf16TestThenTheWholeContent) {
       {"a 1-byte file of a lead byte", "\xe4", EncodingCode::ansi},
       {"empty file", "", EncodingCode::ansi},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(detect(c.content), c.expected);
@@ -131,6 +123,7 @@ TEST(Utf8CensusTest, CountsWellFormedAndMaximalIllFormedSequences) {
     std::int64_t well_formed;
     std::int64_t ill_formed;
   };
+  // clang-format off
   const Case cases[] = {
       {"empty", "", 0, 0},
       {"pure ASCII", "id,name", 0, 0},
@@ -156,6 +149,7 @@ TEST(Utf8CensusTest, CountsWellFormedAndMaximalIllFormedSequences) {
       {"a bad continuation byte last", "abcdefgh\xe4\x41", 0, 1},
       {"a lead byte last", "abcdefghi\xe4", 0, 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Utf8Census census = census_of(c.content);
@@ -215,7 +209,8 @@ TEST(Utf8CensusTest, WellFormedStretchesOfAnyLengthBetweenBrokenBytes) {
       content += broken[generator() % std::size(broken)];
     }
     const reference::Utf8Reading reading = reference::read_as_utf8(content);
-    for (const std::size_t slice : {std::size_t{0}, std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{1000}}) {
+    for (const std::size_t slice :
+         {std::size_t{0}, std::size_t{63}, std::size_t{64}, std::size_t{65}, std::size_t{1000}}) {
       SCOPED_TRACE(testing::Message() << "seed " << seed << ", slices of " << slice);
       const Utf8Census census = census_of(content, slice);
       EXPECT_EQ(census.well_formed(), reading.well_formed_multibyte);

@@ -45,8 +45,8 @@ using Arrange = std::optional<Arrangement> (*)(const std::filesystem::path& prog
 std::optional<Arrangement> read_only_folder(const std::filesystem::path& folder) {
   std::ofstream(folder / kExportName, std::ios::binary) << kEarlierExport;
   using std::filesystem::perms;
-  std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec | perms::group_read |
-                                           perms::group_exec | perms::others_read | perms::others_exec);
+  std::filesystem::permissions(folder, perms::owner_read | perms::owner_exec | perms::group_read | perms::group_exec |
+                                           perms::others_read | perms::others_exec);
   std::optional<std::vector<std::string>> launcher = unprivileged_launcher();
   if (!launcher) return std::nullopt;
   launcher->insert(launcher->end(),

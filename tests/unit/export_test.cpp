@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "filter/export_file.h"
 #include "base/text_conversion.h"
+#include "filter/export_file.h"
 #include "script_harness.h"
 
 namespace tarnlow::testing {
@@ -17,10 +17,10 @@ std::string success(const std::string& name) { return "导出成功！请查看�
 // quotes but no comma, one with both, and an empty last value. The quotes that
 // protect commas in the source are removed by the split, then put back by the export.
 const std::string kGbkSource =
-    "\xb3\xc7\xca\xd0,\xb1\xb8\xd7\xa2\r\n"        // 城市,备注
-    "\xb1\xb1\xbe\xa9,\"a,b\"\r\n"                  // 北京,"a,b"
-    "x,say \"\"hi\"\"\r\n"                          // x,say ""hi""
-    "y,\r\n";                                       // y,
+    "\xb3\xc7\xca\xd0,\xb1\xb8\xd7\xa2\r\n"  // 城市,备注
+    "\xb1\xb1\xbe\xa9,\"a,b\"\r\n"           // 北京,"a,b"
+    "x,say \"\"hi\"\"\r\n"                   // x,say ""hi""
+    "y,\r\n";                                // y,
 
 TEST(Export, WritesWhatTheTableShowsInTheSourceEncoding) {
   struct Case {
@@ -45,7 +45,8 @@ TEST(Export, WritesWhatTheTableShowsInTheSourceEncoding) {
                             .open(data.write("s.csv", c.source))("clock", "2024-03-05T14:07:09")(
                                 "click", "按钮_导出")("wait")("dump", "summary")
                             .run(program.path());
-    EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{success("2024年3月5日14时7分9秒 export.csv")});
+    EXPECT_EQ(message_texts(result.dumps.at(0)),
+              std::vector<std::string>{success("2024年3月5日14时7分9秒 export.csv")});
     EXPECT_EQ(result.dumps.at(0)["controls"]["按钮_导出"]["text"], "导出筛选结果");
     EXPECT_EQ(read_bytes(program.path() / "2024年3月5日14时7分9秒 export.csv"), c.expected);
     // Nothing else is left in the folder.
@@ -98,7 +99,8 @@ TEST(Export, AfterAFilterTheResultIsWrittenAndWithoutOneThePage) {
 
 TEST(Export, EmptyTableGivesOneEmptyRecord) {
   TemporaryFolder program;
-  const auto result = Script()("clock", "2024-01-02T03:04:05")("click", "按钮_导出")("wait")("dump").run(program.path());
+  const auto result =
+      Script()("clock", "2024-01-02T03:04:05")("click", "按钮_导出")("wait")("dump").run(program.path());
   EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{success("2024年1月2日3时4分5秒 export.csv")});
   EXPECT_EQ(read_bytes(program.path() / "2024年1月2日3时4分5秒 export.csv"), "\r\n");
 }
@@ -149,7 +151,8 @@ TEST(Export, FailedWriteIsReportedAndTouchesNothing) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto dump = Script().open(path)("click", "按钮_导出")("wait")("dump", "summary").run(c.program_folder).dumps.at(0);
+    const auto dump =
+        Script().open(path)("click", "按钮_导出")("wait")("dump", "summary").run(c.program_folder).dumps.at(0);
     EXPECT_EQ(message_texts(dump), std::vector<std::string>{"导出文件写出失败！"});
     EXPECT_EQ(dump["controls"]["按钮_导出"]["text"], "导出筛选结果");
   }

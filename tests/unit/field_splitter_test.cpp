@@ -63,8 +63,10 @@ TEST(SplitFields, CommasQuotesAndEmptyFields) {
 
 TEST(SplitFields, AgreesWithThePlainRuleOnRandomLines) {
   std::mt19937 random(7);
+  // clang-format off
   static const std::string_view kPieces[] = {"a",    ",",    ",",    "\"", "\"", "\xd6\xd0",
                                              "\x81", "\xd6", "\xa3", " ",  "\x40"};
+  // clang-format on
   std::uniform_int_distribution<std::size_t> piece(0, std::size(kPieces) - 1);
   std::uniform_int_distribution<int> length(0, 40);
   for (int round = 0; round < 50000; ++round) {

@@ -3,9 +3,9 @@
 #include <fstream>
 #include <string>
 
-#include "script_harness.h"
 #include "app/file_drop_receiver.h"
 #include "front/headless/headless_toolkit.h"
+#include "script_harness.h"
 
 namespace tarnlow::testing {
 namespace {
@@ -19,8 +19,10 @@ TEST(FileDrop, OnlyCsvAndTxtExtensionsOpenLetterCaseCounting) {
     const char* name;
     bool opens;
   };
+  // clang-format off
   const Case cases[] = {{"report.csv", true}, {"a.b.txt", true},   {"DATA.CSV", false},
                         {"notes", false},     {"x.csv.bak", false}, {"y.Txt", false}};
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TemporaryFolder folder;
@@ -41,7 +43,8 @@ TEST(FileDrop, OnlyCsvAndTxtExtensionsOpenLetterCaseCounting) {
 TEST(FileDrop, EmptySeparatorIsReportedOnlyAfterTheTypeCheck) {
   TemporaryFolder folder;
   const auto result = Script()("type", "编辑框_分隔符", "")("drop", folder.write("x.doc", kTable).string())(
-                          "drop", folder.write("x.csv", kTable).string())("dump", "summary").run();
+                          "drop", folder.write("x.csv", kTable).string())("dump", "summary")
+                          .run();
   EXPECT_EQ(message_texts(result.dumps.at(0)), (std::vector<std::string>{kWrongType, "请先指定分隔符"}));
   EXPECT_EQ(result.dumps.at(0)["state"]["file_path"], "");
 }
@@ -50,7 +53,8 @@ TEST(FileDrop, SeveralFilesAreOfferedInTurnAndOnlyTheFirstOpens) {
   TemporaryFolder folder;
   const auto first = folder.write("1.csv", kTable);
   const auto result = Script()("drop", first.string(), folder.write("2.csv", kTable).string(),
-                               folder.write("3.txt", kTable).string())("wait")("dump", "summary").run();
+                               folder.write("3.txt", kTable).string())("wait")("dump", "summary")
+                          .run();
   const Json& dump = result.dumps.at(0);
   EXPECT_EQ(message_texts(dump), (std::vector<std::string>{kBusy, kBusy}));
   EXPECT_EQ(dump["state"]["file_path"], first.string());
@@ -59,8 +63,9 @@ TEST(FileDrop, SeveralFilesAreOfferedInTurnAndOnlyTheFirstOpens) {
 TEST(FileDrop, RefusedFileDoesNotStopTheOthers) {
   TemporaryFolder folder;
   const auto good = folder.write("good.csv", kTable);
-  const auto dump = Script()("drop", folder.write("bad.xls", kTable).string(), good.string())("wait")(
-                        "dump", "summary").run().dumps.at(0);
+  const auto dump = Script()("drop", folder.write("bad.xls", kTable).string(), good.string())("wait")("dump", "summary")
+                        .run()
+                        .dumps.at(0);
   EXPECT_EQ(message_texts(dump), std::vector<std::string>{kWrongType});
   EXPECT_EQ(dump["state"]["file_path"], good.string());
 }

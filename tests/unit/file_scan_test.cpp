@@ -137,15 +137,9 @@ std::string large_content(Filler filler, std::size_t size) {
   while (content.size() < size) {
     switch (filler) {
       case Filler::utf8_lines:
-      case Filler::lines_then_one_line:
-        content += kUtf8Lines[random() % std::size(kUtf8Lines)];
-        break;
-      case Filler::gbk_lines:
-        content += kGbkLines[random() % std::size(kGbkLines)];
-        break;
-      case Filler::one_line:
-        content.append(size, 'x');
-        break;
+      case Filler::lines_then_one_line: content += kUtf8Lines[random() % std::size(kUtf8Lines)]; break;
+      case Filler::gbk_lines: content += kGbkLines[random() % std::size(kGbkLines)]; break;
+      case Filler::one_line: content.append(size, 'x'); break;
     }
   }
   content.resize(size);

@@ -34,8 +34,10 @@ TEST_F(CreditLine, AlternatesWithTheWebAddressEveryHalfMinute) {
     std::int64_t ms;
     const std::string& expected;
   };
+  // clang-format off
   const Moment timeline[] = {{0, credit},     {59'999, credit}, {60'000, credit}, {89'999, credit},
                              {90'000, web},   {119'999, web},   {120'000, credit}, {150'000, web}};
+  // clang-format on
   for (const Moment& moment : timeline) {
     SCOPED_TRACE(moment.ms);
     EXPECT_EQ(part_one_at(moment.ms), moment.expected);
@@ -86,8 +88,7 @@ TEST_F(Threads, TooltipsShowOnTheirThreeControlsOnly) {
   const auto tooltips = window_.take_tooltips();
   ASSERT_EQ(tooltips.size(), 3u);
   EXPECT_EQ(tooltips[0].control, Control::单选框_utf8);
-  EXPECT_EQ(tooltips[0].text,
-            "当显示文本为乱码时，可能是程序自动识别有误\r\n此时可以强制程序以指定编码格式显示文本");
+  EXPECT_EQ(tooltips[0].text, "当显示文本为乱码时，可能是程序自动识别有误\r\n此时可以强制程序以指定编码格式显示文本");
   EXPECT_EQ(tooltips[1].control, Control::选择框_仅预览);
   EXPECT_EQ(tooltips[1].text,
             "在打开文件前勾选此项，则不会对文件进行完整解析，仅预览文件头部200个字节\r\n"

@@ -19,12 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "base/document_state.h"
 #include "app/program.h"
+#include "base/document_state.h"
 #include "base/text_conversion.h"
+#include "front/headless/headless_toolkit.h"
 #include "script_harness.h"
 #include "script_process.h"
-#include "front/headless/headless_toolkit.h"
 
 namespace tarnlow::testing {
 namespace {
@@ -52,8 +52,8 @@ std::string read_failure(std::string_view reason, const std::filesystem::path& p
 Json answer(ScriptProcess& process, std::string_view detail = "full") {
   std::optional<Json> dump = process.dump(kAnswerLimit, detail);
   if (!dump) {
-    throw std::runtime_error("no answer within " + std::to_string(kAnswerLimit.count()) +
-                             " s; standard error:\n" + process.errors());
+    throw std::runtime_error("no answer within " + std::to_string(kAnswerLimit.count()) + " s; standard error:\n" +
+                             process.errors());
   }
   return *dump;
 }
@@ -73,7 +73,8 @@ std::string numbered_rows(int count) {
 
 Rows numbered_table_rows(int first, int last) {
   Rows rows;
-  for (int k = first; k <= last; ++k) rows.push_back({std::to_string(k), std::to_string(k), "name " + std::to_string(k)});
+  for (int k = first; k <= last; ++k)
+    rows.push_back({std::to_string(k), std::to_string(k), "name " + std::to_string(k)});
   return rows;
 }
 
@@ -124,6 +125,7 @@ TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
     std::string filter_value;
     int found;
   };
+  // clang-format off
   const Case cases[] = {
       {"0 bytes", "", {}, R"([["[ID]",37],["",0]])", {}, "/0页,共0行(除标题行),以及1个字段", "[ID],\r\n", "x", 0},
       {"only a UTF-8 mark", "\xef\xbb\xbf", {}, R"([["[ID]",37],["",0]])", {}, "/0页,共0行(除标题行),以及1个字段",
@@ -186,6 +188,7 @@ TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
        }(),
        "x", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TemporaryFolder data;
@@ -407,7 +410,9 @@ TEST(HostileFiles, RefusedFilesLeaveThePreviousDocumentInUse) {
   const auto locked = data.write("locked.csv", numbered_rows(3));
   std::filesystem::permissions(locked, std::filesystem::perms::owner_write);
   const std::string utf16_refusal = "此文件编码暂不支持，可能无法正常显示文本内容";
-  const auto little_endian = data.write("utf16 le.csv", "\xff\xfe" "a\0,\0b\0\r\0\n\0"s);
+  const auto little_endian = data.write("utf16 le.csv",
+                                        "\xff\xfe"
+                                        "a\0,\0b\0\r\0\n\0"s);
   const auto big_endian = data.write("utf16 be.csv", "\xfe\xff\0a\0,\0b\0\r\0\n"s);
   for (const auto& file : {little_endian, big_endian}) std::filesystem::permissions(file, std::filesystem::perms::all);
 
@@ -463,7 +468,8 @@ TEST(HostileFiles, RefusedFilesLeaveThePreviousDocumentInUse) {
       EXPECT_EQ(table_rows(answer(process)), numbered_table_rows(21, 25));
       process("select", "组合框_字段", 1)("type", "编辑框_值", "name 7")("click", "按钮_筛选")("clock", kExportMoment)(
           "click", "按钮_导出")("wait");
-      EXPECT_EQ(message_texts(answer(process, "summary")), (std::vector<std::string>{filter_result(1), kExportSuccess}));
+      EXPECT_EQ(message_texts(answer(process, "summary")),
+                (std::vector<std::string>{filter_result(1), kExportSuccess}));
       EXPECT_EQ(read_bytes(program.path() / kExportName), "[ID],id,name\r\n7,7,name 7\r\n");
       const Json opened_next = answer(process.open(next));
       EXPECT_EQ(message_texts(opened_next), std::vector<std::string>{});
@@ -489,18 +495,24 @@ TEST(HostileFiles, AFileChangedAfterTheOpenGivesTheLoadedRowsOrIsReported) {
   };
   const Change changes[] = {
       {"deleted", [](const std::filesystem::path& file) { std::filesystem::remove(file); }, true},
-      {"grown", [](const std::filesystem::path& file) {
+      {"grown",
+       [](const std::filesystem::path& file) {
          std::ofstream(file, std::ios::app | std::ios::binary) << "26,name 26\r\n27,name 27\r\n";
-       }, true},
-      {"replaced", [](const std::filesystem::path& file) {
+       },
+       true},
+      {"replaced",
+       [](const std::filesystem::path& file) {
          const auto other = file.parent_path() / "other.csv";
          std::ofstream(other, std::ios::binary) << "x,y\r\n1,2\r\n";
          std::filesystem::rename(other, file);
-       }, true},
+       },
+       true},
       {"truncated to nothing", [](const std::filesystem::path& file) { std::filesystem::resize_file(file, 0); }, false},
-      {"cut in half", [](const std::filesystem::path& file) {
+      {"cut in half",
+       [](const std::filesystem::path& file) {
          std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
-       }, false},
+       },
+       false},
   };
   enum class Action { page, filter, export_page };
   const std::pair<Action, const char*> actions[] = {
@@ -660,7 +672,8 @@ class ProgramInThisProcess : public ::testing::Test {
 TEST_F(ProgramInThisProcess, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole) {
   constexpr std::size_t kBytes = (std::size_t{256} << 20) + 4096;
   std::string line(kBytes, '\0');
-  const std::string cycle = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !#$%&'()*+-./:;<=>?@[]^_`{|}~";
+  const std::string cycle =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !#$%&'()*+-./:;<=>?@[]^_`{|}~";
   for (std::size_t i = 0; i < kBytes; ++i) line[i] = cycle[i % cycle.size()];
   open(data_.write("one line.csv", line));
   EXPECT_EQ(message_texts(), std::vector<std::string>{});

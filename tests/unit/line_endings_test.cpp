@@ -21,12 +21,9 @@ namespace {
 
 const char* name_of(LineEnd kind) {
   switch (kind) {
-    case LineEnd::crlf:
-      return "CR LF";
-    case LineEnd::lf:
-      return "LF";
-    case LineEnd::cr:
-      return "CR";
+    case LineEnd::crlf: return "CR LF";
+    case LineEnd::lf: return "LF";
+    case LineEnd::cr: return "CR";
   }
   return "?";
 }
@@ -93,10 +90,12 @@ TEST(LineEndingsTest, CountLinesCountsLfBytesPlusOneUnlessTheEndIsCrLf) {
     const char* bytes;
     std::int64_t expected;
   };
+  // clang-format off
   const Case cases[] = {
       {"a\nb\n", 3}, {"a\r\nb\r\n", 2}, {"a", 1}, {"\n", 2}, {"\r\n", 1},
       {"", 1},       {"a\rb\rc", 1},    {"a\r", 1}, {"\n\r\n", 2},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
     EXPECT_EQ(count_lines(c.bytes), c.expected);

@@ -15,15 +15,15 @@ namespace {
 // "姓名,城市\r\n张三,北京\r\n李四,\"上海,浦东\"\r\n" in code page 936 (bytes from
 // iconv -t GBK): 姓名 C3FB D0D5... written out byte by byte below.
 const std::string kGbkFile =
-    "\xd0\xd5\xc3\xfb,\xb3\xc7\xca\xd0\r\n"          // 姓名,城市
-    "\xd5\xc5\xc8\xfd,\xb1\xb1\xbe\xa9\r\n"          // 张三,北京
+    "\xd0\xd5\xc3\xfb,\xb3\xc7\xca\xd0\r\n"                        // 姓名,城市
+    "\xd5\xc5\xc8\xfd,\xb1\xb1\xbe\xa9\r\n"                        // 张三,北京
     "\xc0\xee\xcb\xc4,\"\xc9\xcf\xba\xa3,\xc6\xd6\xb6\xab\"\r\n";  // 李四,"上海,浦东"
 
 // The same table in UTF-8 with a byte-order mark and LF line ends.
 const std::string kUtf8File =
     "\xef\xbb\xbf"
-    "\xe5\xa7\x93\xe5\x90\x8d,\xe5\x9f\x8e\xe5\xb8\x82\n"                       // 姓名,城市
-    "\xe5\xbc\xa0\xe4\xb8\x89,\xe5\x8c\x97\xe4\xba\xac\n"                       // 张三,北京
+    "\xe5\xa7\x93\xe5\x90\x8d,\xe5\x9f\x8e\xe5\xb8\x82\n"                                // 姓名,城市
+    "\xe5\xbc\xa0\xe4\xb8\x89,\xe5\x8c\x97\xe4\xba\xac\n"                                // 张三,北京
     "\xe6\x9d\x8e\xe5\x9b\x9b,\"\xe4\xb8\x8a\xe6\xb5\xb7,\xe6\xb5\xa6\xe4\xb8\x9c\"\n";  // 李四,"上海,浦东"
 
 const std::string kBusyMessage =
@@ -48,7 +48,8 @@ TEST(OpenFile, GbkFileShowsItsHeaderFirstPageAndTotals) {
   EXPECT_EQ(dump["controls"]["标签_编码"]["text"], "当前文档的编码被识别为<Ansi>");
   EXPECT_EQ(dump["controls"]["编辑框_预览"]["text"], "姓名,城市\r\n张三,北京\r\n李四,\"上海,浦东\"\r\n");
   EXPECT_EQ(dump["table"]["columns"], Json::parse(R"([["[ID]",37],["姓名",45],["城市",45]])"));
-  EXPECT_EQ(table_rows(dump), (std::vector<std::vector<std::string>>{{"1", "张三", "北京"}, {"2", "李四", "上海,浦东"}}));
+  EXPECT_EQ(table_rows(dump),
+            (std::vector<std::vector<std::string>>{{"1", "张三", "北京"}, {"2", "李四", "上海,浦东"}}));
   EXPECT_EQ(dump["combos"]["组合框_字段"], Json::parse(R"({"items":["姓名","城市"],"selected":0})"));
   EXPECT_EQ(dump["controls"]["标签_总页数"]["text"], "/1页,共2行(除标题行),以及2个字段");
   EXPECT_EQ(dump["controls"]["编辑框_页码"]["text"], "1");
@@ -59,11 +60,10 @@ TEST(OpenFile, GbkFileShowsItsHeaderFirstPageAndTotals) {
                                std::regex(R"(全部数据加载完毕! \[耗时 \d+ 秒 \| 核心引擎载入效率 [\d,]+ 行/秒\])")))
       << status_log.back();
   status_log.pop_back();
-  EXPECT_EQ(status_log, (std::vector<std::string>{"", "正在初始化系统环境...", "正在检查文件编码格式...",
-                                                  "正在加载预览信息...",
-                                                  "正在检查换行控制符情况,这可能需要稍等一会儿...",
-                                                  "正在检查文件是否存在BOM头信息...", "正在填写首页信息...",
-                                                  "正在全力加载数据！筛选及导出暂无法使用，请耐心等待加载完成..."}));
+  EXPECT_EQ(status_log, (std::vector<std::string>{
+                            "", "正在初始化系统环境...", "正在检查文件编码格式...", "正在加载预览信息...",
+                            "正在检查换行控制符情况,这可能需要稍等一会儿...", "正在检查文件是否存在BOM头信息...",
+                            "正在填写首页信息...", "正在全力加载数据！筛选及导出暂无法使用，请耐心等待加载完成..."}));
   EXPECT_TRUE(seven_buttons_enabled(dump));
   EXPECT_EQ(dump["state"]["is_idle"], 1);
   EXPECT_EQ(dump["state"]["encoding_code"], 4);
@@ -80,7 +80,8 @@ TEST(OpenFile, Utf8FileWithMarkShowsTheSameTableWithoutTheMark) {
   const Json& dump = result.dumps.at(0);
   EXPECT_EQ(dump["controls"]["标签_编码"]["text"], "当前文档的编码被识别为<Utf-8>");
   EXPECT_EQ(dump["table"]["columns"], Json::parse(R"([["[ID]",37],["姓名",45],["城市",45]])"));
-  EXPECT_EQ(table_rows(dump), (std::vector<std::vector<std::string>>{{"1", "张三", "北京"}, {"2", "李四", "上海,浦东"}}));
+  EXPECT_EQ(table_rows(dump),
+            (std::vector<std::vector<std::string>>{{"1", "张三", "北京"}, {"2", "李四", "上海,浦东"}}));
   EXPECT_EQ(dump["combos"]["组合框_字段"]["items"], Json::array({"姓名", "城市"}));
   EXPECT_EQ(dump["state"]["encoding_code"], 1);
   EXPECT_EQ(dump["state"]["line_count"], 3);
@@ -92,8 +93,9 @@ TEST(OpenFile, Utf8FileWithMarkShowsTheSameTableWithoutTheMark) {
 TEST(OpenFile, ColumnWidthsFollowTheTitleLength) {
   TemporaryFolder folder;
   // Titles of 1..6 and 10 bytes, an empty one, and 两字 (4 bytes) / 三个字 (6 bytes) in GBK.
-  const auto path = folder.write("w.csv", "a,bb,ccc,dddd,eeeee,ffffff,,\xc1\xbd\xd7\xd6,\xc8\xfd\xb8\xf6\xd7\xd6,"
-                                          "0123456789\r\n");
+  const auto path = folder.write("w.csv",
+                                 "a,bb,ccc,dddd,eeeee,ffffff,,\xc1\xbd\xd7\xd6,\xc8\xfd\xb8\xf6\xd7\xd6,"
+                                 "0123456789\r\n");
   const auto dump = Script().open(path)("dump").run().dumps.at(0);
   EXPECT_EQ(dump["table"]["columns"], Json::parse(R"([["[ID]",37],["a",20],["bb",30],["ccc",40],["dddd",45],
       ["eeeee",40],["ffffff",48],["",0],["两字",45],["三个字",48],["0123456789",80]])"));
@@ -108,11 +110,13 @@ TEST(OpenFile, FirstPageHoldsAtMostTwentyRowsAndTheLabelCountsThemAll) {
     const char* label;
     int total_pages;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 0, "/0页,共0行(除标题行),以及3个字段", 0},   {1, 1, "/1页,共1行(除标题行),以及3个字段", 1},
       {4, 4, "/1页,共4行(除标题行),以及3个字段", 1},   {20, 20, "/1页,共20行(除标题行),以及3个字段", 1},
       {21, 20, "/2页,共21行(除标题行),以及3个字段", 2}, {1234, 20, "/62页,共1,234行(除标题行),以及3个字段", 62},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rows);
     TemporaryFolder folder;
@@ -134,6 +138,7 @@ TEST(OpenFile, LineCountIsExactWhateverTheFileEndsWith) {
     int line_count;
     const char* separator;
   };
+  // clang-format off
   const Case cases[] = {
       {"LF with final LF", "h\na\nb\n", 3, "0a"},
       {"LF without final LF", "h\na\nb", 3, "0a"},
@@ -141,6 +146,7 @@ TEST(OpenFile, LineCountIsExactWhateverTheFileEndsWith) {
       {"CR LF", "h\r\na\r\nb\r\n", 3, "0d0a"},
       {"empty lines kept", "h\n\n\nb\n", 4, "0a"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TemporaryFolder folder;
@@ -157,8 +163,9 @@ TEST(OpenFile, LineCountIsExactWhateverTheFileEndsWith) {
 TEST(OpenFile, MixedLineEndsGiveTheSameRowsBeforeAndAfterTheBackgroundLoad) {
   TemporaryFolder folder;
   const auto path = folder.write("m.csv", "h\r\na\r\nb\nc\r\nd\re\r\n");
-  const auto result = Script()("dialog", path.string())("hold")("toolbar", 0)("dump")("release")("wait")(
-                          "click", "按钮_首页")("dump").run();
+  const auto result =
+      Script()("dialog", path.string())("hold")("toolbar", 0)("dump")("release")("wait")("click", "按钮_首页")("dump")
+          .run();
   ASSERT_EQ(result.dumps.size(), 2u);
   const std::vector<std::string> expected{"1", "2", "3", "4", "5"};
   EXPECT_EQ(row_numbers(result.dumps[0]), expected);
@@ -170,8 +177,9 @@ TEST(OpenFile, MixedLineEndsGiveTheSameRowsBeforeAndAfterTheBackgroundLoad) {
 TEST(OpenFile, ButtonsFollowTheBackgroundLoad) {
   TemporaryFolder folder;
   const auto path = folder.write("b.csv", numbered_rows(3));
-  const auto result = Script()("dialog", path.string())("hold")("toolbar", 0)("dump", "summary")("release")(
-                          "wait")("dump", "summary").run();
+  const auto result =
+      Script()("dialog", path.string())("hold")("toolbar", 0)("dump", "summary")("release")("wait")("dump", "summary")
+          .run();
   const Json& loading = result.dumps.at(0);
   const Json& loaded = result.dumps.at(1);
   const Json& controls = loading["controls"];
@@ -225,8 +233,7 @@ TEST(OpenFile, PreviewOnlyShowsTheHeadAndCountsLinesExactly) {
   std::string content;
   for (int i = 0; i < 1234; ++i) content += "line " + std::to_string(i) + (i % 3 == 0 ? "\r" : "\r\n");
   const auto path = folder.write("p.csv", content);
-  const auto dump =
-      Script()("click", "选择框_仅预览")("dialog", path.string())("toolbar", 0)("dump").run().dumps.at(0);
+  const auto dump = Script()("click", "选择框_仅预览")("dialog", path.string())("toolbar", 0)("dump").run().dumps.at(0);
   EXPECT_EQ(dump["tab"], 1);
   EXPECT_EQ(dump["controls"]["编辑框_预览"]["text"], content.substr(0, 500));
   EXPECT_EQ(dump["controls"]["标签_总页数"]["text"], "本文档共 1,234 行");
@@ -264,11 +271,11 @@ TEST(OpenFile, ForcedEncodingReloadsTheFileWithoutDetection) {
   // Its one well-formed sequence makes it UTF-8 for detection; the radio buttons
   // force either encoding whatever detection says.
   const auto path = folder.write("a.csv", "name,city\r\nzhang,\xe5\x8c\x97\xe4\xba\xac\r\n");
-  const auto result = Script()
-                          .open(path)("dump")("click", "单选框_utf8")("wait")("dump")("click", "单选框_ansi")(
-                              "wait")("dump")
-                          .open(path)("dump")
-                          .run();
+  const auto result =
+      Script()
+          .open(path)("dump")("click", "单选框_utf8")("wait")("dump")("click", "单选框_ansi")("wait")("dump")
+          .open(path)("dump")
+          .run();
   ASSERT_EQ(result.dumps.size(), 4u);
   const Json& detected = result.dumps[0];
   const Json& as_utf8 = result.dumps[1];
@@ -311,7 +318,8 @@ TEST(OpenFile, EmptySeparatorStopsTheOpenBeforeTheDialog) {
   TemporaryFolder folder;
   const auto path = folder.write("x.csv", numbered_rows(2));
   const auto result = Script()("type", "编辑框_分隔符", "")("dialog", path.string())("toolbar", 0)("dump", "summary")(
-                          "type", "编辑框_分隔符", " ")("toolbar", 0)("wait")("dump", "summary").run();
+                          "type", "编辑框_分隔符", " ")("toolbar", 0)("wait")("dump", "summary")
+                          .run();
   EXPECT_EQ(message_texts(result.dumps.at(0)), std::vector<std::string>{"请先指定分隔符"});
   EXPECT_EQ(result.dumps.at(0)["state"]["file_path"], "");
   // The dialog's answer is still queued: a single blank is a separator.
@@ -333,7 +341,8 @@ TEST_F(LargeFile, SizeQuestionComesOnlyAboveTheLimitAndCancelTakesTheOpenBack) {
   const auto previous = folder_.write("previous.csv", kUtf8File);
   const auto at_limit = sparse_file("at_limit.csv", 500000000);
   const auto above = sparse_file("above.csv", 500000001);
-  const std::string question = "将要打开的文件体积较大，加载全部数据耗时较长，并且程序有可能崩溃！\r\n您确认将要打开该文件吗？";
+  const std::string question =
+      "将要打开的文件体积较大，加载全部数据耗时较长，并且程序有可能崩溃！\r\n您确认将要打开该文件吗？";
 
   const auto cancelled = Script()
                              .open(previous)("click", "单选框_utf8")("wait")("dump", "summary")(
@@ -349,10 +358,9 @@ TEST_F(LargeFile, SizeQuestionComesOnlyAboveTheLimitAndCancelTakesTheOpenBack) {
   EXPECT_TRUE(after["controls"]["单选框_utf8"]["checked"].get<bool>());
   EXPECT_EQ(after["table"], before["table"]);
 
-  const auto accepted =
-      Script()("dialog", above.string())("answer", "ok")("toolbar", 0)("wait")("dump", "summary")(
-          "dialog", at_limit.string())("toolbar", 0)("wait")("dump", "summary")
-          .run();
+  const auto accepted = Script()("dialog", above.string())("answer", "ok")("toolbar", 0)("wait")("dump", "summary")(
+                            "dialog", at_limit.string())("toolbar", 0)("wait")("dump", "summary")
+                            .run();
   EXPECT_EQ(message_texts(accepted.dumps.at(0)), std::vector<std::string>{question});
   EXPECT_EQ(accepted.dumps.at(0)["state"]["line_count"], 1);
   EXPECT_EQ(accepted.dumps.at(1)["messages"], Json::array());

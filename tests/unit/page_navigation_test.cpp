@@ -94,12 +94,12 @@ TEST(PageNavigation, ButtonsDoNothingBeforeAnyFile) {
 TEST(PageNavigation, AfterAFilterOnlyFirstAndLastWork) {
   TemporaryFolder folder;
   const auto path = folder.write("f.csv", numbered_rows(45));
-  const auto result = Script()
-                          .open(path)("select", "组合框_运算符", 0)("select", "组合框_字段", 1)(
-                              "type", "编辑框_值", "row4")("click", "按钮_筛选")("dump")("click", "按钮_后页")(
-                              "click", "按钮_前页")("dump")("click", "按钮_首页")("dump")("click", "按钮_筛选")(
-                              "click", "按钮_尾页")("dump")
-                          .run();
+  const auto result =
+      Script()
+          .open(path)("select", "组合框_运算符", 0)("select", "组合框_字段", 1)("type", "编辑框_值", "row4")(
+              "click", "按钮_筛选")("dump")("click", "按钮_后页")("click", "按钮_前页")("dump")(
+              "click", "按钮_首页")("dump")("click", "按钮_筛选")("click", "按钮_尾页")("dump")
+          .run();
   const std::vector<std::string> filtered{"4", "40", "41", "42", "43", "44", "45"};
   EXPECT_EQ(result.dumps.at(0)["controls"]["编辑框_页码"]["text"], "");
   EXPECT_EQ(row_numbers(result.dumps.at(0)), filtered);
@@ -113,8 +113,10 @@ TEST(PageNavigation, AfterAFilterOnlyFirstAndLastWork) {
 TEST(PageNavigation, PageCursorCountsTheRowsLeft) {
   TemporaryFolder folder;
   const auto path = folder.write("c.csv", numbered_rows(45));
-  const auto result = Script().open(path)("click", "按钮_后页")("dump", "summary")("click", "按钮_尾页")(
-                          "click", "按钮_首页")("click", "按钮_尾页")("dump", "summary").run();
+  const auto result = Script()
+                          .open(path)("click", "按钮_后页")("dump", "summary")("click", "按钮_尾页")(
+                              "click", "按钮_首页")("click", "按钮_尾页")("dump", "summary")
+                          .run();
   EXPECT_EQ(result.dumps.at(0)["state"]["page_cursor"], 25);
   EXPECT_EQ(result.dumps.at(1)["state"]["page_cursor"], 5);
 }

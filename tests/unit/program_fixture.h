@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "base/document_state.h"
-#include "app/program.h"
 #include "app/event_wiring.h"
+#include "app/program.h"
+#include "base/document_state.h"
 #include "front/headless/headless_toolkit.h"
 
 namespace tarnlow::testing {

@@ -30,9 +30,10 @@ std::vector<std::string> filter_values(const std::vector<std::string>& values, O
   std::string content = "v\r\n";
   for (const std::string& v : values) content += v + "\r\n";
   const auto path = folder.write("values.csv", content);
-  const auto result =
-      Script().open(path)("select", "组合框_运算符", static_cast<int>(op))("type", "编辑框_值", value)(
-          "click", "按钮_筛选")("dump").run();
+  const auto result = Script()
+                          .open(path)("select", "组合框_运算符", static_cast<int>(op))("type", "编辑框_值", value)(
+                              "click", "按钮_筛选")("dump")
+                          .run();
   return row_numbers(result.dumps.at(0));
 }
 
@@ -157,6 +158,7 @@ TEST(RowFilter, NumberOfTextReadsFullWidthFormsAndBlanks) {
     std::string_view text;
     double number;
   };
+  // clang-format off
   const Case cases[] = {
       {"plain decimal", gbk, "3.5", 3.5},
       {"a comma ends the number", gbk, "3,5", 3},
@@ -193,6 +195,7 @@ TEST(RowFilter, NumberOfTextReadsFullWidthFormsAndBlanks) {
       {"UTF-8 a broken sequence first", utf8, "\xef\xbc" "5", 0},
       {"UTF-8 bytes read as GBK", gbk, "\xef\xbc\x91\xef\xbc\x92", 0},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(number_of_text(c.text, c.encoding), c.number);
@@ -202,10 +205,13 @@ TEST(RowFilter, NumberOfTextReadsFullWidthFormsAndBlanks) {
 TEST(RowFilter, ResultKeepsRowNumbersReportsAndRestoresTheButtons) {
   TemporaryFolder folder;
   std::string content = "id,city\r\n";
-  for (int i = 1; i <= 50; ++i) content += std::to_string(i) + "," + (i == 3 || i == 17 || i == 42 ? "x" : "y") + "\r\n";
+  for (int i = 1; i <= 50; ++i)
+    content += std::to_string(i) + "," + (i == 3 || i == 17 || i == 42 ? "x" : "y") + "\r\n";
   const auto path = folder.write("c.csv", content);
-  const auto result = Script().open(path)("dump", "summary")("select", "组合框_运算符", 1)(
-                          "select", "组合框_字段", 1)("type", "编辑框_值", "x")("click", "按钮_筛选")("dump").run();
+  const auto result = Script()
+                          .open(path)("dump", "summary")("select", "组合框_运算符", 1)("select", "组合框_字段", 1)(
+                              "type", "编辑框_值", "x")("click", "按钮_筛选")("dump")
+                          .run();
   const Json& dump = result.dumps.at(1);
   EXPECT_EQ(row_numbers(dump), (std::vector<std::string>{"3", "17", "42"}));
   EXPECT_EQ(table_rows(dump)[1], (std::vector<std::string>{"17", "17", "x"}));
@@ -230,6 +236,7 @@ TEST(RowFilter, ReportGivesWholeSecondsAndTheRoundedRate) {
     std::int64_t elapsed_ms;
     const char* text;
   };
+  // clang-format off
   const Case cases[] = {
       {3, 0, "筛选完毕,共耗时 0 秒 | 引擎搜索效率 0 项/秒"},
       {0, 5, "筛选完毕,共耗时 0 秒 | 引擎搜索效率 0 项/秒"},
@@ -239,6 +246,7 @@ TEST(RowFilter, ReportGivesWholeSecondsAndTheRoundedRate) {
       {5, 4000, "筛选完毕,共耗时 4 秒 | 引擎搜索效率 1 项/秒"},    // 1.25 rounds down
       {10'000'000, 2500, "筛选完毕,共耗时 2 秒 | 引擎搜索效率 4,000,000 项/秒"},
   };
+  // clang-format on
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(filter_report(c.rows, c.elapsed_ms), c.text);
@@ -260,8 +268,11 @@ TEST(RowFilter, EmptyValueIsReportedAndTheFilterEnds) {
 TEST(RowFilter, ShortLinesDoNotMatchAndTheFilterGoesOn) {
   TemporaryFolder folder;
   const auto path = folder.write("s.csv", "a,b,c\r\n1,2,x\r\n\r\n3\r\n4,5,x\r\n6,7,\r\n");
-  const auto dump = Script().open(path)("select", "组合框_运算符", 1)("select", "组合框_字段", 2)(
-                        "type", "编辑框_值", "x")("click", "按钮_筛选")("dump").run().dumps.at(0);
+  const auto dump = Script()
+                        .open(path)("select", "组合框_运算符", 1)("select", "组合框_字段", 2)("type", "编辑框_值", "x")(
+                            "click", "按钮_筛选")("dump")
+                        .run()
+                        .dumps.at(0);
   EXPECT_EQ(row_numbers(dump), (std::vector<std::string>{"1", "4"}));
 }
 
@@ -274,8 +285,9 @@ TEST(RowFilter, WithoutAFileTheResultIsEmptyAndTheRateZero) {
 TEST(RowFilter, Utf8LinesAreTestedAsDisplayText) {
   TemporaryFolder folder;
   // "城市\n北京\n上海\n" in UTF-8, with a mark.
-  const auto path = folder.write("u.csv", "\xef\xbb\xbf\xe5\x9f\x8e\xe5\xb8\x82\n\xe5\x8c\x97\xe4\xba\xac\n"
-                                          "\xe4\xb8\x8a\xe6\xb5\xb7\n");
+  const auto path = folder.write("u.csv",
+                                 "\xef\xbb\xbf\xe5\x9f\x8e\xe5\xb8\x82\n\xe5\x8c\x97\xe4\xba\xac\n"
+                                 "\xe4\xb8\x8a\xe6\xb5\xb7\n");
   const auto dump = Script().open(path)("type", "编辑框_值", "海")("click", "按钮_筛选")("dump").run().dumps.at(0);
   EXPECT_EQ(table_rows(dump), (std::vector<std::vector<std::string>>{{"2", "上海"}}));
 }
@@ -283,8 +295,11 @@ TEST(RowFilter, Utf8LinesAreTestedAsDisplayText) {
 TEST(RowFilter, SecondFilterReplacesTheFirst) {
   TemporaryFolder folder;
   const auto path = folder.write("r.csv", "a\r\n1\r\n2\r\n3\r\n");
-  const auto dump = Script().open(path)("select", "组合框_运算符", 2)("type", "编辑框_值", "1")(
-                        "click", "按钮_筛选")("type", "编辑框_值", "2")("click", "按钮_筛选")("dump").run().dumps.at(0);
+  const auto dump = Script()
+                        .open(path)("select", "组合框_运算符", 2)("type", "编辑框_值", "1")("click", "按钮_筛选")(
+                            "type", "编辑框_值", "2")("click", "按钮_筛选")("dump")
+                        .run()
+                        .dumps.at(0);
   EXPECT_EQ(row_numbers(dump), std::vector<std::string>{"3"});
 }
 
@@ -299,8 +314,11 @@ TEST(RowFilter, ManyRowsArriveInFileOrder) {
     content += std::to_string(i) + (wanted ? ",x," : ",y,") + (i % 5 == 0 ? "\"a,b\"" : "c") + "\r\n";
     if (wanted) expected_numbers.push_back(std::to_string(i));
   }
-  const auto dump = Script().open(folder.write("many.csv", content))("select", "组合框_运算符", 1)(
-                        "select", "组合框_字段", 1)("type", "编辑框_值", "x")("click", "按钮_筛选")("dump").run().dumps.at(0);
+  const auto dump = Script()
+                        .open(folder.write("many.csv", content))("select", "组合框_运算符", 1)(
+                            "select", "组合框_字段", 1)("type", "编辑框_值", "x")("click", "按钮_筛选")("dump")
+                        .run()
+                        .dumps.at(0);
   EXPECT_EQ(row_numbers(dump), expected_numbers);
   const auto rows = table_rows(dump);
   for (const auto& row : rows) {

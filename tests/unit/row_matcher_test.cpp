@@ -50,6 +50,7 @@ void expect_cases(const std::vector<Case>& cases) {
 // 연 EC 97 B0, ¥ C2 A5, é C3 A9, 😀 F0 9F 98 80, 𠀀 (U+20000) F0 A0 80 80, U+FFFD
 // EF BF BD, full-width "１２" EF BC 91 EF BC 92, the ideographic space E3 80 80.
 TEST(RowMatcher, Utf8DocumentsMatchAsTheirDisplayText) {
+  // clang-format off
   expect_cases({
       {"= on a value with a yen sign", utf8, equals, "¥3.00", "id,\xc2\xa5" "3.00,x", 1, true},
       {"= does not read numbers", utf8, equals, "¥3.00", "id,\xc2\xa5" "3.0,x", 1, false},
@@ -67,6 +68,7 @@ TEST(RowMatcher, Utf8DocumentsMatchAsTheirDisplayText) {
       {"a broken lead byte before the value", utf8, contains, "中", "\xf0\xe4\xb8\xad", 0, true},
       {"a broken field never equals a whole value", utf8, equals, "中", "\xe4\xb8\xad\xad", 0, false},
   });
+  // clang-format on
 }
 
 // The GBK cases below write code page 936 bytes as escapes, made with Windows'
@@ -75,6 +77,7 @@ TEST(RowMatcher, Utf8DocumentsMatchAsTheirDisplayText) {
 // A3 B2, the ideographic space A1 A1, 丂 81 40, 丄 81 41; ¥ 81 30 84 36, 김 82 38
 // 8B 31, 서 83 31 F3 39, 연 83 32 F1 35, 😀 94 39 FC 36, 𠀀 95 32 82 36.
 TEST(RowMatcher, GbkDocumentsMatchAsTheirDisplayText) {
+  // clang-format off
   expect_cases({
       {"= on a yen sign held in four bytes", gbk, equals, "¥3.00", "id,\x81\x30\x84\x36" "3.00", 1, true},
       {"= on a full-width yen sign", gbk, equals, "￥3.00", "\xa3\xa4" "3.00", 0, true},
@@ -87,12 +90,14 @@ TEST(RowMatcher, GbkDocumentsMatchAsTheirDisplayText) {
       {"a lead byte at the end shows U+FFFD", gbk, equals, "a\xef\xbf\xbd", "a\x81", 0, true},
       {"= on a Chinese value", gbk, equals, "中文", "x,\xd6\xd0\xce\xc4", 1, true},
   });
+  // clang-format on
 }
 
 // A character's second byte may look like a character of its own, and a byte that
 // starts no two-byte character stands alone: only the display text says what a
 // field holds.
 TEST(RowMatcher, GbkValuesMatchWholeCharactersOnly) {
+  // clang-format off
   expect_cases({
       {"a letter as a second byte", gbk, contains, "A", "\x81\x41", 0, false},
       {"@ as a second byte", gbk, contains, "@", "x\x81\x40", 0, false},
@@ -113,9 +118,11 @@ TEST(RowMatcher, GbkValuesMatchWholeCharactersOnly) {
       {"a private-use character in two bytes", gbk, equals, "\xee\x9d\xac", "\xa2\xe3", 0, true},
       {"包含 a private-use character in four bytes", gbk, contains, "\xee\x9d\xac", "a\x83\x36\xc7\x39", 0, true},
   });
+  // clang-format on
 }
 
 TEST(RowMatcher, QuotesAndShortLines) {
+  // clang-format off
   expect_cases({
       {"a quoted comma", utf8, equals, "a,b", "\"a,b\",c", 0, true},
       {"the field after a quoted one", utf8, equals, "c", "\"a,b\",c", 1, true},
@@ -142,9 +149,11 @@ TEST(RowMatcher, QuotesAndShortLines) {
       {"a line ends at its NUL byte", utf8, equals, "c", "a,b\0,c"sv, 2, false},
       {"the field before the NUL", gbk, equals, "b", "a,b\0,c"sv, 1, true},
   });
+  // clang-format on
 }
 
 TEST(RowMatcher, NumbersReadFullWidthFormsInBothEncodings) {
+  // clang-format off
   expect_cases({
       {"UTF-8 full-width digits", utf8, greater, "11.5", "\xef\xbc\x91\xef\xbc\x92", 0, true},
       {"UTF-8 full-width digits, <", utf8, less, "11.5", "\xef\xbc\x91\xef\xbc\x92", 0, false},
@@ -162,6 +171,7 @@ TEST(RowMatcher, NumbersReadFullWidthFormsInBothEncodings) {
       {"GBK full-width minus", gbk, less, "0", "\xa3\xad\xa3\xb1", 0, true},
       {"GBK quoted number", gbk, at_least, "1", "\"\xa3\xb1\",\xa3\xb2", 0, true},
   });
+  // clang-format on
 }
 
 // The matcher takes the value as the file's own bytes only when no other bytes
@@ -219,8 +229,10 @@ TEST(RowMatcher, AgreesWithThePlainWayOnRandomLines) {
   std::vector<std::string> lines(400);
   for (std::string& line : lines) line = random_line(random);
   // Values the file's bytes can hold in both encodings, in one of them only, in
+  // clang-format off
   // neither (U+FFFD), and a private-use character with two forms.
   const std::string_view values[] = {"a", "1", "5", "", " ", "中", "兄", "a中", "€", "a,b", "\xef\xbf\xbd",
+                                     // clang-format on
                                      "서", "¥", "１", "\xee\x9d\xac", "\xef\xa3\xb5", "😀"};
   const FilterOperator operators[] = {equals, contains, less, greater, at_most, at_least};
   int matched = 0;

@@ -99,7 +99,8 @@ bool ScriptProcess::read_until(std::chrono::steady_clock::time_point deadline, b
   for (;;) {
     if (whole_line && pending_output_.find('\n') != std::string::npos) return true;
     if (output_ < 0 && error_ < 0) return !whole_line;
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     std::array<pollfd, 2> watched{{{output_, POLLIN, 0}, {error_, POLLIN, 0}}};
     if (::poll(watched.data(), watched.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) return false;

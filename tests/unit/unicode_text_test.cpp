@@ -147,8 +147,8 @@ TEST(UnicodeText, TheWholeContentDecidesTheEncoding) {
 // 😀 is 94 39 FC 36.
 TEST(UnicodeText, Gb18030FourByteSequencesShowAndExportUnchanged) {
   const std::string header = "\xc3\xfb\xb3\xc6,\xb3\xc7\xca\xd0";  // 名称,城市
-  const std::string row_1 = "\x83\x31\xf3\x39\x83\x33\x87\x35,x";    // 서울,x
-  const std::string row_2 = "\x94\x39\xfc\x36,\xb1\xb1\xbe\xa9";      // 😀,北京
+  const std::string row_1 = "\x83\x31\xf3\x39\x83\x33\x87\x35,x";  // 서울,x
+  const std::string row_2 = "\x94\x39\xfc\x36,\xb1\xb1\xbe\xa9";   // 😀,北京
   const std::string content = header + "\r\n" + row_1 + "\r\n" + row_2 + "\r\n";
   const Opened opened = open_filter_export(content);
   EXPECT_EQ(opened.dump["state"]["encoding_code"], 4);

@@ -12,8 +12,7 @@ namespace tarnlow {
 namespace {
 
 std::int64_t steady_clock_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
 
@@ -49,9 +48,7 @@ void HeadlessToolkit::run_message_loop() {
   close_main_window();
 }
 
-void HeadlessToolkit::set_caption(Control control, std::string_view text) {
-  controls_[index_of(control)].text = text;
-}
+void HeadlessToolkit::set_caption(Control control, std::string_view text) { controls_[index_of(control)].text = text; }
 
 std::string HeadlessToolkit::get_text(Control control) { return controls_[index_of(control)].text; }
 

@@ -70,8 +70,7 @@ class HeadlessToolkit final : public WindowToolkit {
   std::string combo_item_text(Control combo, int index) override;
   MessageResult show_message(std::string_view text, MessageButtons buttons) override;
   std::string choose_open_file(std::string_view filter, std::string_view initial_folder) override;
-  void add_tooltip(Control control, std::string_view text, TooltipShape shape,
-                   TooltipPlacement placement) override;
+  void add_tooltip(Control control, std::string_view text, TooltipShape shape, TooltipPlacement placement) override;
   void dispatch_pending_events() override;
   void call_later(int milliseconds, std::function<void()> procedure) override;
   void post_to_window_thread(std::function<void()> procedure) override;

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/program.h"
-#include "ui/form.h"
 #include "front/headless/headless_toolkit.h"
 #include "front/headless/state_dump.h"
+#include "ui/form.h"
 
 namespace tarnlow {
 namespace {
@@ -134,8 +134,7 @@ class ScriptSession {
       }
       window_.click_toolbar_button(action[1].get<int>());
     } else if (name == "click") {
-      const auto control = control_at(
-          1, {ControlKind::button, ControlKind::radio_button, ControlKind::check_box});
+      const auto control = control_at(1, {ControlKind::button, ControlKind::radio_button, ControlKind::check_box});
       if (control && expect(arguments == 1, "expects one control")) window_.click(*control);
     } else if (name == "type") {
       const auto control = control_at(1, {ControlKind::edit_box});
@@ -198,8 +197,8 @@ class ScriptSession {
   static std::optional<LocalDateTime> parse_moment(const std::string& text) {
     LocalDateTime moment;
     char tail = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &moment.year, &moment.month, &moment.day,
-                    &moment.hour, &moment.minute, &moment.second, &tail) != 6) {
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &moment.year, &moment.month, &moment.day, &moment.hour,
+                    &moment.minute, &moment.second, &tail) != 6) {
       return std::nullopt;
     }
     const bool valid = moment.month >= 1 && moment.month <= 12 && moment.day >= 1 && moment.day <= 31 &&

@@ -5,9 +5,9 @@
 
 #include "base/document_state.h"
 #include "base/text_conversion.h"
+#include "front/headless/headless_toolkit.h"
 #include "ui/form.h"
 #include "ui/window_operations.h"
-#include "front/headless/headless_toolkit.h"
 
 namespace tarnlow {
 namespace {
@@ -122,7 +122,8 @@ Json dump_state(HeadlessToolkit& window, DumpDetail detail) {
            {{"min", window.progress(ProgressField::minimum)},
             {"max", window.progress(ProgressField::maximum)},
             {"pos", window.progress(ProgressField::position)}}},
-          {"timers", {{"时钟", window.timer_period(Control::时钟)}, {"时钟_版权", window.timer_period(Control::时钟_版权)}}},
+          {"timers",
+           {{"时钟", window.timer_period(Control::时钟)}, {"时钟_版权", window.timer_period(Control::时钟_版权)}}},
           {"messages", std::move(messages)},
           {"tooltips", std::move(tooltips)},
           {"state", document_json(window)}};

@@ -60,11 +60,8 @@ bool BalloonTip::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::Leave:
       case QEvent::MouseButtonPress:
-      case QEvent::Hide:
-        hide();
-        break;
-      default:
-        break;
+      case QEvent::Hide: hide(); break;
+      default: break;
     }
   }
   return QWidget::eventFilter(watched, event);

@@ -45,17 +45,10 @@ CommandLine parse_command_line(std::span<const char* const> arguments) {
 
 std::optional<int> answer_without_window(const CommandLine& command, std::ostream& out, std::ostream& err) {
   switch (command.request) {
-    case CommandRequest::open_window:
-      return std::nullopt;
-    case CommandRequest::show_usage:
-      out << kUsage;
-      return 0;
-    case CommandRequest::show_version:
-      out << kVersion;
-      return 0;
-    case CommandRequest::reject:
-      err << kUsage;
-      return kMisuseStatus;
+    case CommandRequest::open_window: return std::nullopt;
+    case CommandRequest::show_usage: out << kUsage; return 0;
+    case CommandRequest::show_version: out << kVersion; return 0;
+    case CommandRequest::reject: err << kUsage; return kMisuseStatus;
   }
   return std::nullopt;
 }

@@ -10,8 +10,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProxyStyle>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -141,8 +141,7 @@ QWidget* MainWindow::create_control(const ControlSpec& spec) {
     }
     case K::window:
     case K::timer:
-    case K::file_dialog:
-      return nullptr;
+    case K::file_dialog: return nullptr;
   }
   widget->setGeometry(rect_of(spec.place));
   return widget;

@@ -10,9 +10,9 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include "ui/form.h"
 #include "front/qt/table_model.h"
 #include "front/qt/window_layout.h"
+#include "ui/form.h"
 
 namespace tarnlow {
 

@@ -58,8 +58,7 @@ bool MessageInterception::eventFilter(QObject* watched, QEvent* event) {
       interceptor_->window_procedure(handle_, WindowMessage{WindowMessage::Kind::files_dropped, paths});
       return true;
     }
-    default:
-      return interceptor_->window_procedure(handle_, WindowMessage{}) == MessageDisposition::handled;
+    default: return interceptor_->window_procedure(handle_, WindowMessage{}) == MessageDisposition::handled;
   }
 }
 

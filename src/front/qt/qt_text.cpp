@@ -4,7 +4,9 @@
 
 namespace tarnlow {
 
-QString to_qstring(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString to_qstring(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 std::string to_utf8(const QString& text) { return text.toUtf8().toStdString(); }
 

@@ -6,8 +6,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QEvent>
 #include <QFile>
@@ -20,8 +20,8 @@
 #include "app/event_wiring.h"
 #include "front/qt/dialogs.h"
 #include "front/qt/key_translation.h"
-#include "front/qt/remembered_settings.h"
 #include "front/qt/qt_text.h"
+#include "front/qt/remembered_settings.h"
 
 namespace tarnlow {
 namespace {
@@ -242,8 +242,7 @@ std::string QtToolkit::choose_open_file(std::string_view filter, std::string_vie
   return to_system_path(path);
 }
 
-void QtToolkit::add_tooltip(Control control, std::string_view text, TooltipShape shape,
-                            TooltipPlacement placement) {
+void QtToolkit::add_tooltip(Control control, std::string_view text, TooltipShape shape, TooltipPlacement placement) {
   if (QWidget* widget = window_->control(control)) {
     balloon_tip_->show_for(widget, to_qstring_lines(text), shape, placement);
   }

@@ -30,7 +30,8 @@ void TableModel::reset() {
 void TableModel::schedule_publish() {
   if (publish_scheduled_) return;
   publish_scheduled_ = true;
-  QMetaObject::invokeMethod(this, [this] { publish_rows(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { publish_rows(); }, Qt::QueuedConnection);
 }
 
 void TableModel::publish_rows() {
