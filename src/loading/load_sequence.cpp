@@ -183,8 +183,9 @@ LoadOutcome run_load_sequence() {
   show_status("正在填写首页信息...");
   if (!show_table_from(header_line_found())) return LoadOutcome::abandoned;
 
-  // Busy before the page buttons come back, so that no page is ever read from the
-  // previous file's lines while this one loads.
+  // NOTE: is_idle goes to 0 before the page buttons come back. Until the background
+  // load hands this file over, all_lines still holds the previous file's lines, and
+  // a page click in the very next dispatch must read this file's lines instead.
   doc.is_idle = 0;
   set_page_buttons(ButtonState::enabled);
   process_pending_events();

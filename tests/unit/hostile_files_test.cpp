@@ -754,6 +754,43 @@ TEST_F(ProgramInThisProcess, AClickWhileTheNextFileIsReadKeepsThePreviousDocumen
   EXPECT_EQ(shown_rows().front(), (std::vector<std::string>{"1", "12345", "a short row"}));
 }
 
+// The page buttons come back, while the next file is still loading, in a dispatch
+// of their own: a page click there must read the next file's lines, not the lines
+// the previous file's load left in all_lines.
+TEST_F(ProgramInThisProcess, APageClickAsTheNextFilesButtonsComeBackShowsTheNextFile) {
+  std::string previous = "old,x\r\n";
+  for (int k = 1; k <= 45; ++k) previous += "old " + std::to_string(k) + ",x\r\n";
+  open(data_.write("previous.csv", previous));
+  const std::shared_ptr<const DocumentLines> previous_lines = document().loading_lines;
+  ASSERT_NE(previous_lines, nullptr);
+
+  // From the open on, every call for events dispatches and the hook looks again at
+  // each dispatch, so the click comes in the first one after the buttons are back.
+  bool clicked = false;
+  Rows rows_after_the_click;
+  std::function<void()> click_once_the_buttons_are_back = [&] {
+    detail::next_dispatch_ms = 0;
+    const DocumentState& doc = document();
+    const bool next_file_loading =
+        doc.load_sequence_running && doc.loading_lines != nullptr && doc.loading_lines != previous_lines;
+    if (!next_file_loading || !window_.control(Control::按钮_后页).enabled) {
+      window_.call_later(0, click_once_the_buttons_are_back);
+      return;
+    }
+    clicked = true;
+    window_.click(Control::按钮_后页);
+    rows_after_the_click = shown_rows();
+  };
+  detail::next_dispatch_ms = 0;
+  window_.call_later(0, click_once_the_buttons_are_back);
+  open(data_.write("next.csv", numbered_rows(30)));
+
+  ASSERT_TRUE(clicked);
+  EXPECT_EQ(rows_after_the_click, numbered_table_rows(21, 30));
+  EXPECT_EQ(shown_rows(), numbered_table_rows(21, 30));
+  EXPECT_EQ(window_.control(Control::编辑框_页码).text, "2");
+}
+
 // The descriptor through which the program reads the file: the one open descriptor
 // of this process that names it; -1 when there is not exactly one.
 int descriptor_of(const std::filesystem::path& file) {
