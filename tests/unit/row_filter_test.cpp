@@ -53,6 +53,12 @@ TEST(RowFilter, OperatorsOnATableOfCases) {
       {"<= inside the tolerance", {"5"}, at_most, "5.00000005", {"1"}},
       {"< outside the tolerance only", {"5"}, less, "5.00000005", {}},
       {"> outside the tolerance only", {"5"}, greater, "5.00000005", {}},
+      // 0.0000001 - 0 is exactly the tolerance in double arithmetic, and a difference
+      // of exactly the tolerance counts as equal.
+      {"> is false at exactly the tolerance", {"0.0000001", "0.0000002"}, greater, "0", {"2"}},
+      {"< is false at exactly the tolerance", {"0", "-0.0000001"}, less, "0.0000001", {"2"}},
+      {">= is true at exactly the tolerance", {"0", "-0.0000001"}, at_least, "0.0000001", {"1"}},
+      {"<= is true at exactly the tolerance", {"0.0000001", "0.0000002"}, at_most, "0", {"1"}},
       {"texts without a number count 0", {"abc", "0", "", "2"}, less, "1", {"1", "2", "3"}},
       {"leading blanks and signs", {"  -3", "+7", "1e2", "1e", ".5"}, greater, "0.4", {"2", "3", "4", "5"}},
       // GBK: an ideographic space (A1A1) and full-width "１２" (A3B1 A3B2) read as " 12".
