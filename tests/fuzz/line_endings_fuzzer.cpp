@@ -1,5 +1,6 @@
 // Line ends on any content, held against a plain cut one byte at a time: the
-// counter fed in slices, and two counters merged, count what the cut counts; the
+// counter fed in slices, and two counters merged, count what the cut counts, and
+// the line end chosen from the counts is the one the plain rule chooses; the
 // line-start collector fed in slices, and two collectors that share the content as
 // the two halves of a large file do, record where the cut's lines start; and a scan
 // of the content as a file reads back the cut's lines.
@@ -85,6 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(counter.finish() == expected_counts);
   FUZZ_CHECK(counter.lf_bytes() == lf_bytes);
   FUZZ_CHECK(counter.raw_line_count() == raw_line_count);
+  FUZZ_CHECK(tarnlow::choose_line_end(counter.finish(), counter.raw_line_count()) ==
+             tarnlow::reference::chosen_line_end(expected_counts, raw_line_count));
 
   // A cut near the middle, moved past an LF that completes a CR LF, as the scan
   // of a large file cuts.

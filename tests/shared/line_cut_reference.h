@@ -40,6 +40,29 @@ inline std::int64_t raw_line_count(std::string_view content) {
   return lf_bytes(content) + (content.ends_with("\r\n") ? 0 : 1);
 }
 
+// The line end a document is given, decided the way the rule reads: the first
+// kind, in the order CR LF, LF, CR, whose share of the raw lines is more than one
+// half by over 1e-7; else the kind with the most line ends, ties going to the one
+// first in the order CR LF, CR, LF; LF when there are none.
+inline LineEnd chosen_line_end(const LineEndCounts& counts, std::int64_t raw_line_count) {
+  struct Kind {
+    LineEnd kind;
+    std::int64_t count;
+  };
+  const Kind majority_order[] = {
+      {LineEnd::crlf, counts.crlf}, {LineEnd::lf, counts.lone_lf}, {LineEnd::cr, counts.lone_cr}};
+  for (const Kind& k : majority_order) {
+    if (static_cast<double>(k.count) / static_cast<double>(raw_line_count) - 0.5 > 1e-7) return k.kind;
+  }
+  if (counts.total() == 0) return LineEnd::lf;
+  const Kind tie_order[] = {{LineEnd::crlf, counts.crlf}, {LineEnd::cr, counts.lone_cr}, {LineEnd::lf, counts.lone_lf}};
+  Kind most = tie_order[0];
+  for (const Kind& k : tie_order) {
+    if (k.count > most.count) most = k;
+  }
+  return most.kind;
+}
+
 // Where the lines of a content start, cut the plain way, one byte at a time: CR
 // LF, a lone LF and a lone CR each end exactly one line; a line end that is the
 // last byte of all starts no further line, and an empty content is one empty
