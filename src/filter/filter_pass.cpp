@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -129,10 +128,7 @@ class FilterPass {
         chunks_[claimed] = {true, std::move(found)};
         continue;
       }
-      lock.unlock();
-      process_pending_events();
-      lock.lock();
-      changed_.wait_for(lock, std::chrono::milliseconds(kDispatchSliceMs), [&] { return chunks_[chunk].ready; });
+      dispatch_until(lock, changed_, [&] { return chunks_[chunk].ready; });
     }
     FoundRows found = std::move(chunks_[chunk].found);
     next_to_append_ = chunk + 1;

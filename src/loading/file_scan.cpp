@@ -1,21 +1,20 @@
 #include "loading/file_scan.h"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <new>
 #include <thread>
 #include <utility>
 
 #include "loading/line_starts.h"
 #include "loading/load_sequence.h"
+#include "ui/window_operations.h"
 
 namespace tarnlow {
 namespace {
 
 constexpr std::uint64_t kSliceBytes = std::uint64_t{4} << 20;
-// How long the calling thread sleeps between two looks at the second half.
-constexpr std::chrono::milliseconds kWaitStep{1};
 // Below this size a second thread costs more than it saves.
 constexpr std::uint64_t kBytesWorthAHelper = std::uint64_t{16} << 20;
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
@@ -91,19 +90,29 @@ FileScan scan_file(std::shared_ptr<const DocumentFile> file, const std::function
     first.end = second.begin;
   }
   std::thread helper;
-  std::atomic<bool> second_read{second.begin == second.end};
+  std::mutex mutex;
+  std::condition_variable second_half_read;
+  bool second_read = second.begin == second.end;  // under mutex
   if (!second_read) {
     helper = std::thread([&] {
       read_stretch(*file, second, std::nullopt, {});
-      second_read = true;
+      {
+        const std::lock_guard lock(mutex);
+        second_read = true;
+      }
+      second_half_read.notify_all();
     });
   }
   read_stretch(*file, first, first_line, between_slices);
   // The second half may still be reading (from disk, say): the calling thread keeps
   // dispatching meanwhile instead of standing still in the join.
-  while (!second_read) {
-    if (between_slices) between_slices();
-    std::this_thread::sleep_for(kWaitStep);
+  {
+    std::unique_lock lock(mutex);
+    dispatch_until(
+        lock, second_half_read, [&] { return second_read; },
+        [&] {
+          if (between_slices) between_slices();
+        });
   }
   if (helper.joinable()) helper.join();
   for (const Stretch* stretch : {&first, &second}) {

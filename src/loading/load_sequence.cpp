@@ -2,9 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "base/document_state.h"
 #include "base/number_text.h"
@@ -89,10 +87,7 @@ void forget_loaded_document() {
 // read, reads the table on its own thread: the table may change only once the
 // export has been written and reported, which happens on the window thread.
 void let_running_export_finish() {
-  while (document().export_running) {
-    process_pending_events();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  dispatch_until([] { return !document().export_running; });
 }
 
 // The header line the rule finds in the document being loaded. A read that fails

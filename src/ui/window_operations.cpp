@@ -17,6 +17,9 @@ namespace {
 WindowToolkit* installed_toolkit = nullptr;
 std::unique_ptr<TableStore> installed_table;
 
+std::mutex posted_mutex;
+std::condition_variable work_posted;
+
 // The window's state belongs to the window thread: a call from any other thread
 // must go through post_to_window_thread.
 WindowToolkit& window() {
@@ -120,7 +123,15 @@ void add_tooltip(Control control, std::string_view text, TooltipShape shape, Too
 void call_later(int milliseconds, std::function<void()> procedure) {
   window().call_later(milliseconds, std::move(procedure));
 }
-void post_to_window_thread(std::function<void()> procedure) { toolkit().post_to_window_thread(std::move(procedure)); }
+void post_to_window_thread(std::function<void()> procedure) {
+  toolkit().post_to_window_thread(std::move(procedure));
+  work_posted.notify_all();
+}
+
+void dispatch_until(const std::function<bool()>& done) {
+  std::unique_lock lock(posted_mutex);
+  dispatch_until(lock, work_posted, done);
+}
 std::thread start_thread(std::function<void()> procedure) { return window().start_thread(std::move(procedure)); }
 std::int64_t uptime_ms() { return toolkit().uptime_ms(); }
 LocalDateTime local_date_time() { return window().local_date_time(); }

@@ -12,10 +12,13 @@
 // toolkit), except post_to_window_thread, which is the one way in from another
 // thread, and the uptime_ms clock, which touches no window.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -206,5 +209,30 @@ inline void process_pending_events() {
   detail::next_dispatch_ms = now + kDispatchSliceMs;
   toolkit().dispatch_pending_events();
 }
+
+// Keeps the window answering while the calling thread waits for another thread:
+// dispatches events as `dispatch` does until `done` holds, and between dispatches
+// waits on `changed` for at most one slice. The other thread changes what `done`
+// reads while it holds `lock`'s mutex, then notifies `changed`. A notification
+// that leaves `done` false may be work posted to the window thread, so the next
+// dispatch comes at once rather than a slice later.
+template <typename Done, typename Dispatch = void (*)()>
+void dispatch_until(std::unique_lock<std::mutex>& lock, std::condition_variable& changed, Done done,
+                    Dispatch dispatch = process_pending_events) {
+  while (!done()) {
+    lock.unlock();
+    dispatch();
+    lock.lock();
+    if (done()) return;
+    const std::cv_status woken = changed.wait_for(lock, std::chrono::milliseconds(kDispatchSliceMs));
+    if (woken == std::cv_status::no_timeout && detail::is_window_thread) detail::next_dispatch_ms = 0;
+  }
+}
+
+// The same for a condition that only work posted to the window thread can make
+// true (a report from another thread): every post_to_window_thread notifies the
+// wait. A post that comes while the waiter dispatches or looks at `done` is taken
+// up at the latest one slice later.
+void dispatch_until(const std::function<bool()>& done);
 
 }  // namespace tarnlow
