@@ -42,9 +42,6 @@ void on_main_window_closing() {
   join_background_load();
 }
 
-void join_background_load() {
-  DocumentState& doc = document();
-  if (doc.background_load.joinable()) doc.background_load.join();
-}
+void join_background_load() { document().background_load.join(); }
 
 }  // namespace tarnlow

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "base/document_file.h"
 #include "base/encoding_code.h"
+#include "base/owned_thread.h"
 
 namespace tarnlow {
 
@@ -61,20 +61,21 @@ struct DocumentState {
   // When the load now running began to read its file: the background load reports
   // the time of the whole read, which cut the file into its lines.
   std::int64_t load_started_ms = 0;
-  // Owned here so that closing the window can stop and join it before the
-  // document it reads is released.
-  std::thread background_load;
-  // The export being written, off the window thread; closing the window stops it.
-  std::thread export_writer;
   std::atomic<bool> stop_export{false};
   bool export_running = false;
+  // The threads that work on the document, last of all so that they are joined
+  // before anything else of the record goes.
+  OwnedThread background_load;
+  // The export being written, off the window thread; closing the window stops it.
+  OwnedThread export_writer;
 };
 
 DocumentState& document();
 
 // Creates the one record (start-up) and releases it (process end).
-// NOTE: The background load must have been stopped and joined before the release;
-// join_background_load() in the shutdown path sees to it.
+// NOTE: The threads of the record must have ended before the release, while the
+// window can still take what they post: closing the window stops the export and
+// joins both (on_main_window_closing).
 void create_document_state();
 void release_document_state();
 

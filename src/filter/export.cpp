@@ -127,7 +127,7 @@ std::string success_message(const ExportJob& job) {
 
 void finish_export(const std::shared_ptr<ExportJob>& job) {
   DocumentState& doc = document();
-  if (doc.export_writer.joinable()) doc.export_writer.join();
+  doc.export_writer.join();
   doc.export_running = false;
   set_progress(ProgressField::position, 0);
   set_seven_buttons(ButtonState::enabled);
@@ -179,7 +179,7 @@ void handle_export_click() {
 void stop_export() {
   DocumentState& doc = document();
   doc.stop_export = true;
-  if (doc.export_writer.joinable()) doc.export_writer.join();
+  doc.export_writer.join();
   doc.export_running = false;
 }
 

@@ -185,7 +185,6 @@ LoadOutcome run_load_sequence() {
   set_page_buttons(ButtonState::enabled);
   process_pending_events();
   show_status("正在全力加载数据！筛选及导出暂无法使用，请耐心等待加载完成...");
-  if (doc.background_load.joinable()) doc.background_load.join();
   doc.background_load = start_thread(full_load);
   return LoadOutcome::background_started;
 }

@@ -179,6 +179,8 @@ void call_later(int milliseconds, std::function<void()> procedure);
 // Runs the procedure on the window thread at its next dispatch. The one way from
 // another thread to the window: work done elsewhere reaches it only through here.
 void post_to_window_thread(std::function<void()> procedure);
+// Starts a thread that outlives the calling procedure; its owner keeps it in an
+// OwnedThread (base/owned_thread.h says which threads come here).
 std::thread start_thread(std::function<void()> procedure);
 // A clock read, on any thread: the background load times itself with it.
 std::int64_t uptime_ms();
