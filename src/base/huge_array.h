@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <type_traits>
 #include <utility>
 
+#include "base/buffer_status.h"
 #include "base/byte_buffer.h"
 
 namespace tarnlow {
@@ -36,46 +38,36 @@ class HugeArray {
 
   [[nodiscard]] BufferStatus reserve(std::size_t count) {
     if (count > kMostValues) return BufferStatus::out_of_memory;
-    return bytes_.reserve(static_cast<std::int64_t>(count * sizeof(T)));
+    return bytes_.reserve(count * sizeof(T), size_ * sizeof(T));
   }
 
   [[nodiscard]] BufferStatus push_back(T value) {
-    if ((size_ + 1) * sizeof(T) > static_cast<std::size_t>(bytes_.capacity()) &&
-        reserve(2 * size_ + 1) != BufferStatus::ok) {
-      return BufferStatus::out_of_memory;
-    }
-    return place(&value, 1);
+    if (size_ == capacity() && reserve(2 * size_ + 1) != BufferStatus::ok) return BufferStatus::out_of_memory;
+    place(&value, 1);
+    return BufferStatus::ok;
   }
 
   [[nodiscard]] BufferStatus append(const HugeArray& other) {
     if (reserve(size_ + other.size_) != BufferStatus::ok) return BufferStatus::out_of_memory;
-    return place(other.data(), other.size_);
+    place(other.data(), other.size_);
+    return BufferStatus::ok;
   }
 
-  void pop_back() { resize_to(size_ - 1); }
-  void clear() { resize_to(0); }
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
 
  private:
   // Beyond this the size in bytes would overflow.
   static constexpr std::size_t kMostValues =
       static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max()) / sizeof(T);
 
+  std::size_t capacity() const { return bytes_.capacity() / sizeof(T); }
   const T* data() const { return reinterpret_cast<const T*>(bytes_.data()); }
 
-  // The buffer's length always covers the elements: a buffer that moves to a larger
-  // block takes only that many bytes along.
-  void resize_to(std::size_t count) {
-    static_cast<void>(bytes_.resize(static_cast<std::int64_t>(count * sizeof(T))));  // shrinking cannot fail
-    size_ = count;
-  }
-  BufferStatus place(const T* values, std::size_t count) {
-    const std::size_t old_size = size_;
-    if (bytes_.resize(static_cast<std::int64_t>((size_ + count) * sizeof(T))) != BufferStatus::ok) {
-      return BufferStatus::out_of_memory;
-    }
-    if (count > 0) std::memcpy(bytes_.data() + old_size * sizeof(T), values, count * sizeof(T));
-    size_ = old_size + count;
-    return BufferStatus::ok;
+  // The room has been reserved.
+  void place(const T* values, std::size_t count) {
+    if (count > 0) std::memcpy(bytes_.data() + size_ * sizeof(T), values, count * sizeof(T));
+    size_ += count;
   }
 
   ByteBuffer bytes_;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 
+#include "base/buffer_status.h"
 #include "base/huge_array.h"
 
 namespace tarnlow {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/buffer_status.h"
 #include "base/line_index.h"
 
 namespace tarnlow {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/buffer_status.h"
 #include "base/huge_array.h"
 #include "ui/row_source.h"
 

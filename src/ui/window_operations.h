@@ -27,6 +27,7 @@
 
 #include <time.h>
 
+#include "base/buffer_status.h"
 #include "ui/control.h"
 #include "ui/row_source.h"
 #include "ui/table_change.h"

@@ -1,6 +1,7 @@
 #include "base/byte_buffer.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -11,91 +12,56 @@
 namespace tarnlow {
 namespace {
 
-using namespace std::string_literals;
 using tarnlow::testing::random_bytes;
 
-constexpr std::int64_t kHugePage = std::int64_t{2} << 20;
-// A buffer that must grow takes 10240 bytes for a need of up to 10240 bytes, and
-// otherwise the need and 10240 bytes more.
-constexpr std::int64_t kSmallNeed = 10240;
-constexpr std::int64_t kSpareRoom = 10240;
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
 bool starts_on_huge_page(const ByteBuffer& buffer) {
-  return reinterpret_cast<std::uintptr_t>(buffer.data()) % static_cast<std::uintptr_t>(kHugePage) == 0;
+  return reinterpret_cast<std::uintptr_t>(buffer.data()) % kHugePage == 0;
 }
 
-TEST(ByteBufferTest, AppendTakesAnyBytesAndViewsOfItsOwnContent) {
-  ByteBuffer buffer("ab");
-  ASSERT_EQ(buffer.append("c\0d"s), BufferStatus::ok);
-  EXPECT_EQ(buffer.view(), "abc\0d"s);
-  ASSERT_EQ(buffer.append(buffer.view().substr(0, 2)), BufferStatus::ok);
-  EXPECT_EQ(buffer.view(), "abc\0dab"s);
+// A buffer of `bytes`, with room for them and nothing more.
+ByteBuffer holding(const std::string& bytes) {
+  ByteBuffer buffer;
+  EXPECT_EQ(buffer.reserve(bytes.size(), 0), BufferStatus::ok);
+  std::memcpy(buffer.data(), bytes.data(), bytes.size());
+  return buffer;
 }
 
-TEST(ByteBufferTest, GrowsByTheRuleAndNeverShrinks) {
-  struct Case {
-    std::int64_t request;
-    std::int64_t expected_capacity;
-  };
-  const Case cases[] = {
-      {1, kSmallNeed},
-      {kSmallNeed, kSmallNeed},
-      {kSmallNeed + 1, kSmallNeed + 1 + kSpareRoom},
-      {kHugePage + 1, kHugePage + 1 + kSpareRoom},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.request);
-    ByteBuffer buffer;
-    ASSERT_EQ(buffer.reserve(c.request), BufferStatus::ok);
-    EXPECT_EQ(buffer.capacity(), c.expected_capacity);
-    ASSERT_EQ(buffer.reserve(c.request / 2), BufferStatus::ok);
-    EXPECT_EQ(buffer.capacity(), c.expected_capacity);
-  }
+std::string_view first_bytes(const ByteBuffer& buffer, std::size_t count) { return {buffer.data(), count}; }
 
-  ByteBuffer buffer("abc");
-  const std::int64_t capacity = buffer.capacity();
-  buffer.clear();
-  EXPECT_EQ(buffer.length(), 0);
-  EXPECT_EQ(buffer.capacity(), capacity);
-}
-
-TEST(ByteBufferTest, SaysSoWhenItCannotGrowAndKeepsItsContent) {
-  constexpr std::int64_t kAbsurd = std::int64_t{1} << 60;
-  ByteBuffer buffer("abc");
-  const std::int64_t capacity = buffer.capacity();
-
-  EXPECT_EQ(buffer.reserve(kAbsurd), BufferStatus::out_of_memory);
-  EXPECT_EQ(buffer.resize(kAbsurd), BufferStatus::out_of_memory);
-  EXPECT_EQ(buffer.view(), "abc");
-  EXPECT_EQ(buffer.capacity(), capacity);
-
-  EXPECT_EQ(buffer.append("d"), BufferStatus::ok);
-  EXPECT_EQ(buffer.view(), "abcd");
-}
-
-TEST(ByteBufferTest, LargeBlocksKeepTheirContentAndHugePageAlignmentAsTheyGrow) {
-  const std::string first = random_bytes(static_cast<std::size_t>(kHugePage - 100), 1);
-  const std::string second = random_bytes(static_cast<std::size_t>(kHugePage), 2);
-  ByteBuffer buffer(first);
-  ASSERT_EQ(buffer.append(second), BufferStatus::ok);  // crosses from heap memory to a mapping
+TEST(ByteBufferTest, LargeBlocksKeepTheBytesInUseAndHugePageAlignmentAsTheyGrow) {
+  const std::string bytes = random_bytes(kHugePage - 100, 1);
+  ByteBuffer buffer = holding(bytes);
+  ASSERT_EQ(buffer.reserve(2 * kHugePage, bytes.size()), BufferStatus::ok);  // from heap memory to a mapping
   EXPECT_TRUE(starts_on_huge_page(buffer));
-  ASSERT_EQ(buffer.reserve(5 * kHugePage), BufferStatus::ok);  // remaps the grown block
+  EXPECT_EQ(first_bytes(buffer, bytes.size()), bytes);
+  ASSERT_EQ(buffer.reserve(5 * kHugePage, bytes.size()), BufferStatus::ok);  // remaps the grown mapping
   EXPECT_TRUE(starts_on_huge_page(buffer));
-  ASSERT_EQ(buffer.append(">"), BufferStatus::ok);
-  EXPECT_EQ(buffer.view(), first + second + ">");
+  EXPECT_EQ(first_bytes(buffer, bytes.size()), bytes);
+  EXPECT_EQ(buffer.capacity(), 5 * kHugePage);
+  ASSERT_EQ(buffer.reserve(kHugePage, bytes.size()), BufferStatus::ok);
+  EXPECT_EQ(buffer.capacity(), 5 * kHugePage);
+}
+
+TEST(ByteBufferTest, SaysSoWhenItCannotGrowAndKeepsItsBytes) {
+  ByteBuffer buffer = holding("abc");
+  EXPECT_EQ(buffer.reserve(std::size_t{1} << 60, 3), BufferStatus::out_of_memory);
+  EXPECT_EQ(buffer.capacity(), 3u);
+  EXPECT_EQ(first_bytes(buffer, 3), "abc");
 }
 
 TEST(ByteBufferTest, MovingHandsOverTheBytes) {
-  ByteBuffer source(random_bytes(static_cast<std::size_t>(kHugePage), 3));
-  const std::string expected(source.view());
+  const std::string bytes = random_bytes(kHugePage, 3);
+  ByteBuffer source = holding(bytes);
   ByteBuffer moved(std::move(source));
-  EXPECT_EQ(moved.view(), expected);
-  EXPECT_EQ(source.length(), 0);
+  EXPECT_EQ(first_bytes(moved, bytes.size()), bytes);
+  EXPECT_EQ(source.capacity(), 0u);
 
-  ByteBuffer assigned("small");
+  ByteBuffer assigned = holding("small");
   assigned = std::move(moved);
-  EXPECT_EQ(assigned.view(), expected);
-  EXPECT_EQ(moved.length(), 0);
+  EXPECT_EQ(first_bytes(assigned, bytes.size()), bytes);
+  EXPECT_EQ(moved.capacity(), 0u);
 }
 
 }  // namespace
