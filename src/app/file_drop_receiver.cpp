@@ -8,15 +8,15 @@ void FileDropReceiver::register_window(WindowHandle window, DropProcedure proced
   if (state_ == State::registered) return;
   target_window_ = window;
   drop_procedure_ = procedure;
-  toolkit().accept_dropped_files(target_window_, true);
-  previous_procedure_ = toolkit().set_message_interceptor(target_window_, this);
+  accept_dropped_files(target_window_, true);
+  previous_procedure_ = set_message_interceptor(target_window_, this);
   state_ = State::registered;
 }
 
 void FileDropReceiver::unregister_window() {
   if (state_ != State::registered) return;
-  toolkit().set_message_interceptor(target_window_, previous_procedure_);
-  toolkit().accept_dropped_files(target_window_, false);
+  set_message_interceptor(target_window_, previous_procedure_);
+  accept_dropped_files(target_window_, false);
   state_ = State::unregistered;
 }
 

@@ -51,7 +51,7 @@ void report_unreadable(FileReadStatus status, std::string_view path) {
 }
 
 void abandon_document(const DocumentLines* lines, FileReadStatus status) {
-  toolkit().post_to_window_thread([lines, status] {
+  post_to_window_thread([lines, status] {
     const DocumentState& doc = document();
     // Only while the failed document is still the one on view, and only once.
     if (lines == nullptr || (lines != doc.all_lines.get() && lines != doc.loading_lines.get())) return;

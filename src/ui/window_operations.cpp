@@ -137,5 +137,11 @@ std::int64_t uptime_ms() { return toolkit().uptime_ms(); }
 LocalDateTime local_date_time() { return window().local_date_time(); }
 std::filesystem::path program_folder() { return window().program_folder(); }
 WindowHandle window_handle(Control control) { return window().window_handle(control); }
+void accept_dropped_files(WindowHandle window_of_drops, bool accept) {
+  window().accept_dropped_files(window_of_drops, accept);
+}
+WindowMessageInterceptor* set_message_interceptor(WindowHandle window_of_drops, WindowMessageInterceptor* interceptor) {
+  return window().set_message_interceptor(window_of_drops, interceptor);
+}
 
 }  // namespace tarnlow

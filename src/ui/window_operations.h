@@ -188,6 +188,10 @@ std::int64_t uptime_ms();
 LocalDateTime local_date_time();
 std::filesystem::path program_folder();
 WindowHandle window_handle(Control control);
+// The file drop receiver's platform hooks.
+void accept_dropped_files(WindowHandle window, bool accept);
+// Installs the interceptor (nullptr removes it) and returns the one it replaces.
+WindowMessageInterceptor* set_message_interceptor(WindowHandle window, WindowMessageInterceptor* interceptor);
 
 namespace detail {
 // Milliseconds of a coarse monotonic clock (a tick of a few ms): a few nanoseconds to read.
