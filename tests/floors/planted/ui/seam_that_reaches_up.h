@@ -1,4 +1,4 @@
 #pragma once
 
-// A seam header that reaches up into a Part: the floor check must refuse it.
-#include "table/line_reader.h"
+// A seam header that reaches up into the table floor: the floor check must refuse it.
+#include "table/document_rows.h"
