@@ -46,7 +46,7 @@ void BM_CountLineEnds(benchmark::State& state) {
     for (std::size_t offset = 0; offset < content.size(); offset += kReadSlice) {
       counter.feed(content.substr(offset, kReadSlice));
     }
-    benchmark::DoNotOptimize(counter.finish());
+    benchmark::DoNotOptimize(counter.counts());
   }
   set_throughput(state, content.size());
 }

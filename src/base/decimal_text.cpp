@@ -1,4 +1,4 @@
-#include "base/number_text.h"
+#include "base/decimal_text.h"
 
 #include <charconv>
 #include <limits>

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "base/number_text.h"
+#include "base/decimal_text.h"
 
 namespace tarnlow {
 

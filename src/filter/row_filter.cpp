@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/decimal_text.h"
 #include "base/document_state.h"
-#include "base/number_text.h"
 #include "filter/filter_operators.h"
 #include "filter/filter_pass.h"
 #include "table/document_failure.h"

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "loading/line_starts.h"
-#include "loading/load_sequence.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -44,9 +43,9 @@ void read_stretch(const DocumentFile& file, Stretch& stretch, std::optional<std:
     stretch.status = file.read(offset, size, buffer.data());
     if (stretch.status != FileReadStatus::ok) return;
     const std::string_view slice(buffer.data(), size);
-    const std::int64_t lone_crs_before = stretch.line_ends.finish().lone_cr;
+    const std::int64_t lone_crs_before = stretch.line_ends.counts().lone_cr;
     stretch.line_ends.feed(slice);
-    const auto lone_crs = stretch.line_ends.finish().lone_cr == lone_crs_before ? LineStartCollector::LoneCrs::none
+    const auto lone_crs = stretch.line_ends.counts().lone_cr == lone_crs_before ? LineStartCollector::LoneCrs::none
                                                                                 : LineStartCollector::LoneCrs::maybe;
     stretch.census.feed(slice);
     if (collector.feed(slice, lone_crs) != BufferStatus::ok) {

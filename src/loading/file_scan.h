@@ -10,6 +10,9 @@
 
 namespace tarnlow {
 
+// How many bytes of the file's head the scan keeps for the preview.
+inline constexpr std::int64_t PREVIEW_BYTES = 500;
+
 // What one read of a whole file learns: its head (for the preview and the marks),
 // its line ends, whether it reads as UTF-8, and where every line starts.
 struct FileScan {

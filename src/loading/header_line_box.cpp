@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/decimal_text.h"
 #include "base/document_state.h"
-#include "base/number_text.h"
 #include "loading/load_sequence.h"
 #include "loading/open_file.h"
 #include "ui/window_operations.h"

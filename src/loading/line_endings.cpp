@@ -101,7 +101,7 @@ void LineEndCounter::then(const LineEndCounter& later) {
   ends_with_crlf_ = later.ends_with_crlf_;
 }
 
-LineEndCounts LineEndCounter::finish() const {
+LineEndCounts LineEndCounter::counts() const {
   return {.crlf = crlf_pairs_, .lone_lf = lf_bytes_ - crlf_pairs_, .lone_cr = cr_bytes_ - crlf_pairs_};
 }
 

@@ -26,8 +26,8 @@ inline constexpr double MAJORITY_RATIO = 0.5;
 class LineEndCounter {
  public:
   void feed(std::string_view slice);
-  // The counts once every slice has been fed.
-  LineEndCounts finish() const;
+  // The counts of the slices fed so far.
+  LineEndCounts counts() const;
   // Takes in the counts of the content that follows this one's, which must not
   // begin with an LF right after a CR of this one.
   void then(const LineEndCounter& later);

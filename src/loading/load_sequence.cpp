@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "base/decimal_text.h"
 #include "base/document_state.h"
-#include "base/number_text.h"
 #include "base/path_names.h"
 #include "base/text_conversion.h"
 #include "loading/encoding_detection.h"
@@ -13,8 +13,8 @@
 #include "loading/line_ending_step.h"
 #include "table/document_failure.h"
 #include "table/first_page.h"
-#include "table/full_load.h"
 #include "table/header_line.h"
+#include "table/line_handover.h"
 #include "table/page_box.h"
 #include "table/seven_buttons.h"
 #include "table/table_claim.h"
@@ -166,7 +166,7 @@ LoadOutcome run_load_sequence() {
   show_preview(preview);
 
   set_seven_buttons(ButtonState::disabled);
-  analyse_line_endings(scan.line_ends.finish());
+  analyse_line_endings(scan.line_ends.counts());
   if (check_byte_order_mark(scan.head, *scan.lines) == MarkStep::refused_utf16) {
     show_message("此文件编码暂不支持，可能无法正常显示文本内容");
     return LoadOutcome::encoding_refused;
@@ -185,7 +185,7 @@ LoadOutcome run_load_sequence() {
   set_page_buttons(ButtonState::enabled);
   process_pending_events();
   show_status("正在全力加载数据！筛选及导出暂无法使用，请耐心等待加载完成...");
-  doc.background_load = start_thread(full_load);
+  doc.background_load = start_thread(hand_over_loaded_lines);
   return LoadOutcome::background_started;
 }
 

@@ -7,7 +7,6 @@
 namespace tarnlow {
 
 inline constexpr std::int64_t LARGE_FILE_BYTES = 500000000;
-inline constexpr std::int64_t PREVIEW_BYTES = 500;
 
 enum class LoadOutcome {
   cancelled,           // the user declined the size question

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "base/number_text.h"
+#include "base/decimal_text.h"
 #include "table/document_failure.h"
 
 namespace tarnlow {

@@ -1,22 +1,13 @@
-#include "table/full_load.h"
+#include "table/line_handover.h"
 
 #include <memory>
 
+#include "base/decimal_text.h"
 #include "base/document_state.h"
-#include "base/number_text.h"
 #include "table/seven_buttons.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
-
-void update_page_label() {
-  DocumentState& doc = document();
-  const std::int64_t rows = data_row_count(doc.line_count, doc.header_line);
-  const std::int64_t pages = page_count(rows);
-  set_caption(Control::标签_总页数, "/" + decimal_text(pages) + "页,共" + grouped_decimal_text(rows) +
-                                        "行(除标题行),以及" + decimal_text(list_column_count() - 1) + "个字段");
-  doc.total_pages = pages;
-}
 
 std::string full_load_report(std::int64_t line_count, std::int64_t elapsed_ms) {
   // Whole thousands of lines a second: the lines of a whole millisecond, times 1000.
@@ -25,7 +16,7 @@ std::string full_load_report(std::int64_t line_count, std::int64_t elapsed_ms) {
          grouped_decimal_text(rate) + " 行/秒]";
 }
 
-void full_load() {
+void hand_over_loaded_lines() {
   // The load sequence marked the document busy before it started this thread. The
   // read of the file already found every line, so the lines are the document as
   // they are. The window thread takes them over, so that all_lines is only ever

@@ -9,12 +9,10 @@ namespace tarnlow {
 // lines a second, both rounded down; a rate of 0 when no millisecond passed.
 std::string full_load_report(std::int64_t line_count, std::int64_t elapsed_ms);
 
-// Counts the pages of data rows and writes the totals label.
-void update_page_label();
-
-// Body of the background thread: hands the lines of the document being loaded to
-// the window thread, which makes them all_lines, reports the time the load took,
-// enables the filter, export and page buttons and marks the document idle.
-void full_load();
+// Body of the background thread: hands the lines the scan found in the document
+// being loaded to the window thread, which makes them all_lines, reports the time
+// the load took, enables the filter, export and page buttons and marks the
+// document idle.
+void hand_over_loaded_lines();
 
 }  // namespace tarnlow

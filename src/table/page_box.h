@@ -7,6 +7,9 @@ namespace tarnlow {
 // Writes the page box: the number of the page on view, or nothing.
 void show_in_page_box(std::string_view text);
 
+// Counts the pages of data rows and writes the totals label.
+void update_page_label();
+
 // Puts the number of the page on view back into the page box, over what the user
 // typed there.
 void restore_page_box();

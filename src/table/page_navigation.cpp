@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "base/decimal_text.h"
 #include "base/document_state.h"
-#include "base/number_text.h"
 #include "table/document_rows.h"
 #include "table/page_box.h"
 #include "table/table_claim.h"

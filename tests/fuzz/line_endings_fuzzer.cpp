@@ -83,10 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::int64_t raw_line_count = tarnlow::reference::raw_line_count(content);
 
   const tarnlow::LineEndCounter counter = counted_in_slices(content, slice);
-  FUZZ_CHECK(counter.finish() == expected_counts);
+  FUZZ_CHECK(counter.counts() == expected_counts);
   FUZZ_CHECK(counter.lf_bytes() == lf_bytes);
   FUZZ_CHECK(counter.raw_line_count() == raw_line_count);
-  FUZZ_CHECK(tarnlow::choose_line_end(counter.finish(), counter.raw_line_count()) ==
+  FUZZ_CHECK(tarnlow::choose_line_end(counter.counts(), counter.raw_line_count()) ==
              tarnlow::reference::chosen_line_end(expected_counts, raw_line_count));
 
   // A cut near the middle, moved past an LF that completes a CR LF, as the scan
@@ -95,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (cut > 0 && cut < content.size() && content[cut - 1] == '\r' && content[cut] == '\n') ++cut;
   tarnlow::LineEndCounter merged = counted_in_slices(content.substr(0, cut), slice);
   merged.then(counted_in_slices(content.substr(cut), slice));
-  FUZZ_CHECK(merged.finish() == expected_counts);
+  FUZZ_CHECK(merged.counts() == expected_counts);
   FUZZ_CHECK(merged.raw_line_count() == raw_line_count);
 
   const std::vector<std::uint64_t> expected_starts = tarnlow::reference::line_starts(content);
@@ -116,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(opened.status == tarnlow::FileReadStatus::ok);
     const tarnlow::FileScan scan = tarnlow::scan_file(opened.file, {});
     FUZZ_CHECK(scan.status == tarnlow::FileReadStatus::ok);
-    FUZZ_CHECK(scan.line_ends.finish() == expected_counts);
+    FUZZ_CHECK(scan.line_ends.counts() == expected_counts);
     const std::uint64_t first_line = content.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     const std::vector<std::string> expected_lines = tarnlow::reference::lines(content, first_line);
     FUZZ_CHECK(scan.lines->count() == static_cast<std::int64_t>(expected_lines.size()));

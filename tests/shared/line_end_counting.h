@@ -10,7 +10,7 @@ namespace tarnlow {
 inline LineEndCounts count_line_ends(std::string_view bytes) {
   LineEndCounter counter;
   counter.feed(bytes);
-  return counter.finish();
+  return counter.counts();
 }
 
 inline std::int64_t count_lines(std::string_view bytes) {

@@ -60,7 +60,7 @@ TEST(EmptyViews, ScanningFunctionsAcceptAViewWithoutAnAddress) {
   EXPECT_EQ(count_lines(kNoAddress), 1);
   LineEndCounter counter;
   counter.feed(kNoAddress);
-  EXPECT_EQ(counter.finish(), LineEndCounts{});
+  EXPECT_EQ(counter.counts(), LineEndCounts{});
   LineIndex starts;
   LineStartCollector collector(starts, 0, 0);
   EXPECT_EQ(collector.feed(kNoAddress), BufferStatus::ok);

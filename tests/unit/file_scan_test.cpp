@@ -60,7 +60,7 @@ void expect_results_of_one_pass(const FileScan& scan, std::string_view content) 
   EXPECT_TRUE(scan.head == content.substr(0, kHeadBytes));
   const std::uint64_t first_line = content.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0;
   EXPECT_EQ(starts_of(scan.lines->starts), reference::line_starts(content, first_line));
-  EXPECT_EQ(scan.line_ends.finish(), count_line_ends(content));
+  EXPECT_EQ(scan.line_ends.counts(), count_line_ends(content));
   EXPECT_EQ(scan.line_ends.raw_line_count(), count_lines(content));
   const reference::Utf8Reading reading = reference::read_as_utf8(content);
   const bool utf8 = reference::says_utf8(reading);

@@ -142,7 +142,7 @@ TEST(LineEndingsTest, CounterAgreesWithAByteLoopWhateverTheSlices) {
         counter.feed(std::string_view(bytes).substr(offset, length));
         offset += length;
       }
-      EXPECT_EQ(counter.finish(), reference::line_end_counts(bytes));
+      EXPECT_EQ(counter.counts(), reference::line_end_counts(bytes));
       EXPECT_EQ(counter.lf_bytes(), reference::lf_bytes(bytes));
       EXPECT_EQ(counter.raw_line_count(), reference::raw_line_count(bytes));
       EXPECT_EQ(count_line_ends(bytes), reference::line_end_counts(bytes));
@@ -173,7 +173,7 @@ TEST(LineEndingsTest, CounterDecidesACrAtTheEndOfASliceByTheNextSlice) {
     SCOPED_TRACE(c.name);
     LineEndCounter counter;
     for (const std::string& slice : c.slices) counter.feed(slice);
-    EXPECT_EQ(counter.finish(), c.expected);
+    EXPECT_EQ(counter.counts(), c.expected);
     EXPECT_EQ(counter.raw_line_count(), c.expected_raw_line_count);
   }
 }
@@ -194,7 +194,7 @@ TEST(LineEndingsTest, ThenTakesInTheCountsOfTheContentThatFollows) {
       first.feed(std::string_view(bytes).substr(0, cut));
       later.feed(std::string_view(bytes).substr(cut));
       first.then(later);
-      EXPECT_EQ(first.finish(), whole);
+      EXPECT_EQ(first.counts(), whole);
       EXPECT_EQ(first.lf_bytes(), whole.crlf + whole.lone_lf);
       EXPECT_EQ(first.raw_line_count(), count_lines(bytes));
     }
@@ -208,7 +208,7 @@ TEST(LineEndingsTest, ThenTakesInTheCountsOfTheContentThatFollows) {
   later.feed("b\r");
   first.then(later);
   first.feed("\n");
-  EXPECT_EQ(first.finish(), (LineEndCounts{1, 1, 0}));
+  EXPECT_EQ(first.counts(), (LineEndCounts{1, 1, 0}));
   EXPECT_EQ(first.raw_line_count(), 2);
 }
 

@@ -1,4 +1,4 @@
-#include "table/full_load.h"
+#include "table/line_handover.h"
 
 #include <cstdint>
 
@@ -7,7 +7,7 @@
 namespace tarnlow {
 namespace {
 
-TEST(FullLoad, ReportGivesWholeSecondsAndWholeThousandsOfLinesASecond) {
+TEST(LineHandover, ReportGivesWholeSecondsAndWholeThousandsOfLinesASecond) {
   struct Case {
     std::int64_t lines;
     std::int64_t elapsed_ms;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/number_text.h"
+#include "base/decimal_text.h"
 #include "script_harness.h"
 #include "script_process.h"
 
