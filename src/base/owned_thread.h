@@ -17,9 +17,6 @@ namespace tarnlow {
 // filter pass or of a file scan) is a plain std::thread.
 class OwnedThread {
  public:
-  OwnedThread() = default;
-  OwnedThread(const OwnedThread&) = delete;
-  OwnedThread& operator=(const OwnedThread&) = delete;
   ~OwnedThread() { join(); }
 
   OwnedThread& operator=(std::thread next) {

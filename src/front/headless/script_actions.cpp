@@ -76,6 +76,13 @@ bool is_summary(const ScriptLine& line) {
   return line.argument_count() == 1 && line.argument(1).is_string() && line.text(1) == "summary";
 }
 
+// An action that is one operation of the window, with nothing to pass.
+template <void (HeadlessToolkit::*operation)()>
+Step window_operation(ScriptStage& stage, const ScriptLine&) {
+  (stage.window.*operation)();
+  return Step::next;
+}
+
 using enum ControlKind;
 
 constexpr ScriptAction kActions[] = {
@@ -170,25 +177,13 @@ constexpr ScriptAction kActions[] = {
        stage.window.fix_local_date_time(*moment_of(line));
        return Step::next;
      }},
-    {"hold", takes_no_arguments,
-     [](ScriptStage& stage, const ScriptLine&) {
-       stage.window.hold_next_thread();
-       return Step::next;
-     }},
-    {"release", takes_no_arguments,
-     [](ScriptStage& stage, const ScriptLine&) {
-       stage.window.release_held_thread();
-       return Step::next;
-     }},
+    {"hold", takes_no_arguments, window_operation<&HeadlessToolkit::hold_next_thread>},
+    {"release", takes_no_arguments, window_operation<&HeadlessToolkit::release_held_thread>},
     {"wait", takes_no_arguments,
      [](ScriptStage& stage, const ScriptLine&) {
        return stage.window.wait_for_threads(kWaitLimit) ? Step::next : Step::timed_out;
      }},
-    {"events", takes_no_arguments,
-     [](ScriptStage& stage, const ScriptLine&) {
-       stage.window.dispatch_pending_events();
-       return Step::next;
-     }},
+    {"events", takes_no_arguments, window_operation<&HeadlessToolkit::dispatch_pending_events>},
     {"close", takes_no_arguments,
      [](ScriptStage& stage, const ScriptLine&) {
        stage.window.close_main_window();
