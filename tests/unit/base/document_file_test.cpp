@@ -20,9 +20,9 @@
 
 #include "base/huge_array.h"
 #include "base/line_index.h"
-#include "script_harness.h"
 #include "shared/line_cut_reference.h"
 #include "shared/random_bytes.h"
+#include "test_files.h"
 
 namespace tarnlow {
 namespace {

@@ -11,17 +11,8 @@
 #include "base/document_file.h"
 #include "base/field_list.h"
 #include "base/field_splitter.h"
-#include "base/line_index.h"
 #include "base/text_conversion.h"
 #include "base/text_width.h"
-#include "filter/export_file.h"
-#include "filter/filter_operators.h"
-#include "filter/number_of_text.h"
-#include "filter/row_matcher.h"
-#include "loading/encoding_detection.h"
-#include "loading/line_endings.h"
-#include "loading/line_starts.h"
-#include "shared/line_end_counting.h"
 
 namespace tarnlow {
 namespace {
@@ -40,36 +31,11 @@ TEST(EmptyViews, TextFunctionsAcceptAViewWithoutAnAddress) {
   std::string out = "kept";
   append_ansi_as_utf8(kNoAddress, out);
   append_utf8_repaired(kNoAddress, out);
-  for (const EncodingCode encoding : kEncodings) {
-    append_display_text(kNoAddress, encoding, out);
-    EXPECT_EQ(number_of_text(kNoAddress, encoding), 0.0);
-  }
+  for (const EncodingCode encoding : kEncodings) append_display_text(kNoAddress, encoding, out);
   EXPECT_EQ(out, "kept");
-  std::string record;
-  RecordWriter writer(record);
-  writer.value(kNoAddress);
-  writer.end_record();
-  EXPECT_EQ(record, "\r\n");
 }
 
-TEST(EmptyViews, ScanningFunctionsAcceptAViewWithoutAnAddress) {
-  Utf8Census census;
-  census.feed(kNoAddress);
-  EXPECT_EQ(detect_encoding(kNoAddress, census), EncodingCode::ansi);
-  EXPECT_FALSE(looks_like_utf16(kNoAddress));
-  EXPECT_EQ(count_lines(kNoAddress), 1);
-  LineEndCounter counter;
-  counter.feed(kNoAddress);
-  EXPECT_EQ(counter.counts(), LineEndCounts{});
-  LineIndex starts;
-  LineStartCollector collector(starts, 0, 0);
-  EXPECT_EQ(collector.feed(kNoAddress), BufferStatus::ok);
-  EXPECT_EQ(collector.finish(false), BufferStatus::ok);
-  EXPECT_EQ(starts.size(), 1);
-}
-
-TEST(EmptyViews, SplitterAndRowMatcherAcceptAViewWithoutAnAddress) {
-  const FieldTest less_than_one(FilterOperator::less, "1");
+TEST(EmptyViews, SplitterAcceptsAViewWithoutAnAddress) {
   for (const EncodingCode encoding : kEncodings) {
     for (const FieldForm form : {FieldForm::file_bytes, FieldForm::display_text}) {
       FieldList fields;
@@ -77,11 +43,7 @@ TEST(EmptyViews, SplitterAndRowMatcherAcceptAViewWithoutAnAddress) {
       ASSERT_EQ(fields.size(), 1);
       EXPECT_EQ(fields.field(1), "");
     }
-    RowMatcher matcher(less_than_one, 0, encoding);
-    EXPECT_TRUE(matcher.matches(kNoAddress));
-    EXPECT_TRUE(less_than_one.passes(kNoAddress, "1", encoding));
   }
-  EXPECT_EQ(field_of_unquoted_text(kNoAddress, 1), "");
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "script_harness.h"
 #include "shared/line_cut_reference.h"
 #include "shared/line_end_counting.h"
 #include "shared/utf8_reference.h"
+#include "test_files.h"
 
 namespace tarnlow {
 namespace {

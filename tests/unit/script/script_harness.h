@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "front/headless/script_driver.h"
+#include "test_files.h"
 
 namespace tarnlow::testing {
 
@@ -48,39 +49,7 @@ class Script {
   std::optional<std::string> file_to_open_;
 };
 
-// A folder of its own under the system's temporary folder, removed with everything
-// in it when the test ends.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path write(std::string_view name, std::string_view bytes) const;
-
- private:
-  std::filesystem::path path_;
-};
-
-// Gives environment variables the values (nothing: unset) for as long as it
-// lives, then puts back what they held. The program reads its documents folder
-// from the environment.
-class ScopedEnvironment {
- public:
-  using Values = std::vector<std::pair<std::string, std::optional<std::string>>>;
-  explicit ScopedEnvironment(const Values& values);
-  ~ScopedEnvironment();
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  Values saved_;
-};
-
 std::filesystem::path fixture(std::string_view name);
-std::string read_bytes(const std::filesystem::path& path);
 
 // The texts of the table's rows in a dump.
 std::vector<std::vector<std::string>> table_rows(const Json& dump);
