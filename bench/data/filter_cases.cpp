@@ -43,18 +43,6 @@ int operator_item(FilterOperator op) {
   return -1;
 }
 
-std::string_view operator_text(FilterOperator op) {
-  switch (op) {
-    case FilterOperator::contains: return "包含";
-    case FilterOperator::equals: return "=";
-    case FilterOperator::greater: return ">";
-    case FilterOperator::less: return "<";
-    case FilterOperator::greater_or_equal: return "≥";
-    case FilterOperator::less_or_equal: return "≤";
-  }
-  return {};
-}
-
 MatchCounter::MatchCounter(const FilterCase& filter) : op_(filter.op) {
   switch (filter.op) {
     case FilterOperator::equals: wanted_ = index_of(kRegions, filter.value); break;

@@ -20,9 +20,8 @@ struct FilterCase {
 // "=" on 地区, "包含" on 备注 and ">" on 金额, each matching 1%, 10% and 50% of the rows.
 std::span<const FilterCase> filter_cases();
 
-// The operator's item in 组合框_运算符 and its text there (UTF-8).
+// The operator's item in 组合框_运算符 (its text there is operator_text's).
 int operator_item(FilterOperator op);
-std::string_view operator_text(FilterOperator op);
 
 // Counts the rows one case matches, and the bytes of their lines, from what the
 // rows were made of.

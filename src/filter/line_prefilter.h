@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <re2/filtered_re2.h>
+
+#include "base/encoding_code.h"
+#include "filter/filter_condition.h"
+
+namespace tarnlow {
+
+// Rules out, from a line's bytes alone, lines whose fields cannot pass a text
+// condition, so that only the few lines left are split and decoded: a field
+// equal to or holding the value holds its bytes, and one a regular expression
+// matches holds the literal strings RE2 finds the expression needs (in one of the
+// ways its alternatives allow). A string is sought as the document's bytes only
+// in its longest run of characters without case (so that "区分大小写" unchecked
+// and the lowercasing of RE2's strings lose nothing), and only where its
+// characters have one byte form there. One per thread.
+class LinePrefilter {
+ public:
+  LinePrefilter(const FilterCondition& condition, EncodingCode encoding);
+
+  // False only for a line that no field of can pass. A line with a double quote
+  // is never ruled out: its fields' text is not a run of its bytes.
+  bool may_pass(std::string_view line);
+
+ private:
+  bool holds_what_is_needed(std::string_view line);
+
+  // The strings sought, as the document's bytes.
+  std::vector<std::string> needles_;
+  // With a regular expression: RE2's tree of the strings it needs, the string of
+  // the tree each needle stands for, and the strings without a needle, which
+  // count as found in every line.
+  std::unique_ptr<re2::FilteredRE2> tree_;
+  std::vector<int> needle_atoms_;
+  std::vector<int> unsought_atoms_;
+  std::vector<int> found_atoms_;
+  std::vector<int> potentials_;
+  bool rules_out_lines_ = false;
+};
+
+}  // namespace tarnlow
