@@ -15,21 +15,38 @@ bool is_caseless(char32_t character) {
          !u_hasBinaryProperty(c, UCHAR_CHANGES_WHEN_CASEFOLDED);
 }
 
-std::string_view longest_caseless_run(std::string_view utf8) {
+bool stands_for_itself(char32_t character, LoweredLetters letters) {
+  if (letters == LoweredLetters::with_ascii_letters && character >= 'a' && character <= 'z') {
+    return character != 'i' && character != 'k';
+  }
+  return is_caseless(character);
+}
+
+std::string_view longest_run_standing_for_itself(std::string_view utf8, LoweredLetters letters) {
   std::string_view longest;
   const char* const end = utf8.data() + utf8.size();
   const char* run_start = utf8.data();
+  const auto end_run_at = [&](const char* run_end) {
+    const auto length = static_cast<std::size_t>(run_end - run_start);
+    if (length > longest.size()) longest = {run_start, length};
+  };
   for (const char* p = utf8.data(); p < end;) {
     const char* const at = p;
-    if (!is_caseless(next_code_point(p, end))) {
-      if (at - run_start > static_cast<std::ptrdiff_t>(longest.size()))
-        longest = {run_start, static_cast<std::size_t>(at - run_start)};
+    if (!stands_for_itself(next_code_point(p, end), letters)) {
+      end_run_at(at);
       run_start = p;
     }
   }
-  if (end - run_start > static_cast<std::ptrdiff_t>(longest.size()))
-    longest = {run_start, static_cast<std::size_t>(end - run_start)};
+  end_run_at(end);
   return longest;
+}
+
+void append_ascii_lowered(std::string_view bytes, std::string& out) {
+  const std::size_t start = out.size();
+  out.append(bytes);
+  for (std::size_t i = start; i < out.size(); ++i) {
+    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+  }
 }
 
 }  // namespace tarnlow

@@ -16,10 +16,11 @@ namespace tarnlow {
 // condition, so that only the few lines left are split and decoded: a field
 // equal to or holding the value holds its bytes, and one a regular expression
 // matches holds the literal strings RE2 finds the expression needs (in one of the
-// ways its alternatives allow). A string is sought as the document's bytes only
-// in its longest run of characters without case (so that "区分大小写" unchecked
-// and the lowercasing of RE2's strings lose nothing), and only where its
-// characters have one byte form there. One per thread.
+// ways its alternatives allow). RE2 hands those strings out lowercased: a string
+// is sought as the document's bytes only in its longest run of characters that
+// stand for themselves (caseless ones; with case matched, ASCII letters too, in
+// the line with its ASCII letters lowered), and only where its characters have
+// one byte form there. One per thread.
 class LinePrefilter {
  public:
   LinePrefilter(const FilterCondition& condition, EncodingCode encoding);
@@ -31,17 +32,24 @@ class LinePrefilter {
  private:
   bool holds_what_is_needed(std::string_view line);
 
-  // The strings sought, as the document's bytes.
-  std::vector<std::string> needles_;
-  // With a regular expression: RE2's tree of the strings it needs, the string of
-  // the tree each needle stands for, and the strings without a needle, which
-  // count as found in every line.
+  struct Needle {
+    std::string bytes;  // as the document holds them, ASCII letters lowered if `in_lowered_line`
+    bool in_lowered_line = false;
+    int atom = 0;  // the string of RE2's tree it stands for
+  };
+  bool found(const Needle& needle, std::string_view line);
+
+  std::vector<Needle> needles_;
+  // With a regular expression: RE2's tree of the strings it needs, and the
+  // strings without a needle, which count as found in every line.
   std::unique_ptr<re2::FilteredRE2> tree_;
-  std::vector<int> needle_atoms_;
   std::vector<int> unsought_atoms_;
   std::vector<int> found_atoms_;
   std::vector<int> potentials_;
   bool rules_out_lines_ = false;
+  // The line being tested with its ASCII letters lowered, made once it is needed.
+  std::string lowered_line_;
+  bool line_lowered_ = false;
 };
 
 }  // namespace tarnlow
