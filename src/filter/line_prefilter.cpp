@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "filter/caseless_characters.h"
@@ -24,6 +25,7 @@ LinePrefilter::LinePrefilter(const FilterCondition& condition, EncodingCode enco
     const std::optional<std::string> value = file_bytes_of_text(condition.test.value(), encoding);
     if (value && !value->empty()) needles_.push_back({.bytes = *value});
     rules_out_lines_ = !needles_.empty();
+    note_quotes_in_needles();
     return;
   }
   tree_ = std::make_unique<re2::FilteredRE2>();
@@ -58,12 +60,22 @@ LinePrefilter::LinePrefilter(const FilterCondition& condition, EncodingCode enco
   // needles found, it passes with any of them found too.
   tree_->AllPotentials(unsought_atoms_, &potentials_);
   rules_out_lines_ = potentials_.empty();
+  note_quotes_in_needles();
+}
+
+void LinePrefilter::note_quotes_in_needles() {
+  needles_hold_quotes_ = std::any_of(needles_.begin(), needles_.end(),
+                                     [](const Needle& needle) { return needle.bytes.find('"') != std::string::npos; });
 }
 
 bool LinePrefilter::may_pass(std::string_view line) {
   if (!rules_out_lines_) return true;
   line_lowered_ = false;
-  return holds_what_is_needed(line) || line.find('"') != std::string_view::npos;
+  if (line.find('"') == std::string_view::npos) return holds_what_is_needed(line);
+  if (needles_hold_quotes_) return true;
+  unquoted_line_.clear();
+  std::remove_copy(line.begin(), line.end(), std::back_inserter(unquoted_line_), '"');
+  return holds_what_is_needed(unquoted_line_);
 }
 
 bool LinePrefilter::found(const Needle& needle, std::string_view line) {

@@ -25,12 +25,15 @@ class LinePrefilter {
  public:
   LinePrefilter(const FilterCondition& condition, EncodingCode encoding);
 
-  // False only for a line that no field of can pass. A line with a double quote
-  // is never ruled out: its fields' text is not a run of its bytes.
+  // False only for a line that no field of can pass. In a line with double quotes
+  // a field's text is its bytes without the quotes that go (a doubled one may
+  // stand for one): what holds no quote is sought in the line with all its quotes
+  // taken out, and what holds one rules no such line out.
   bool may_pass(std::string_view line);
 
  private:
   bool holds_what_is_needed(std::string_view line);
+  void note_quotes_in_needles();
 
   struct Needle {
     std::string bytes;  // as the document holds them, ASCII letters lowered if `in_lowered_line`
@@ -47,6 +50,8 @@ class LinePrefilter {
   std::vector<int> found_atoms_;
   std::vector<int> potentials_;
   bool rules_out_lines_ = false;
+  bool needles_hold_quotes_ = false;
+  std::string unquoted_line_;
   // The line being tested with its ASCII letters lowered, made once it is needed.
   std::string lowered_line_;
   bool line_lowered_ = false;

@@ -37,7 +37,10 @@ TEST(LinePrefilter, RulesOutOnlyLinesThatLackWhatAPassingFieldNeeds) {
   const Case cases[] = {
       {"the value is missing", contains, "张三", plain, matched, utf8, "1,李四", false},
       {"the value is there", contains, "张三", plain, matched, utf8, "1,张三", true},
-      {"a quote is never ruled out", contains, "张三", plain, matched, utf8, "1,\"李四\"", true},
+      {"quotes go from the text", contains, "张三", plain, matched, utf8, "1,\"张\"三", true},
+      {"quotes hide nothing", contains, "张三", plain, matched, utf8, "1,\"李四\"", false},
+      {"a value with a quote, no quote", contains, "a\"b", plain, matched, utf8, "x,a", false},
+      {"a value with a quote, quotes", contains, "a\"b", plain, matched, utf8, "x,\"a\"\"b\"", true},
       {"GBK: the value's own bytes", contains, "张三", plain, matched, gbk, "1,张三", true},
       {"GBK: other bytes", contains, "张三", plain, matched, gbk, "1,李四", false},
       {"numbers are never ruled out", FilterOperator::greater, "5", plain, matched, utf8, "x", true},
@@ -71,8 +74,9 @@ TEST(LinePrefilter, RulesOutOnlyLinesThatLackWhatAPassingFieldNeeds) {
     LinePrefilter prefilter(condition, c.encoding);
     const std::string line = c.encoding == gbk ? *utf8_in_ansi(c.line) : c.line;
     EXPECT_EQ(prefilter.may_pass(line), c.may_pass);
-    // What one line left behind does not reach the next.
-    EXPECT_TRUE(prefilter.may_pass("\"" + line));
+    // A quote more is taken out again (unless the value holds one); nor does what
+    // one line left behind reach the next.
+    EXPECT_EQ(prefilter.may_pass("\"" + line), c.may_pass || c.value.find('"') != std::string::npos);
     EXPECT_EQ(prefilter.may_pass(line), c.may_pass);
   }
 }
