@@ -41,12 +41,12 @@ std::string_view longest_run_standing_for_itself(std::string_view utf8, LoweredL
   return longest;
 }
 
-void append_ascii_lowered(std::string_view bytes, std::string& out) {
-  const std::size_t start = out.size();
-  out.append(bytes);
-  for (std::size_t i = start; i < out.size(); ++i) {
-    if (out[i] >= 'A' && out[i] <= 'Z') out[i] = static_cast<char>(out[i] - 'A' + 'a');
+std::string ascii_lowered(std::string_view bytes) {
+  std::string lowered(bytes);
+  for (char& byte : lowered) {
+    if (byte >= 'A' && byte <= 'Z') byte = static_cast<char>(byte - 'A' + 'a');
   }
+  return lowered;
 }
 
 }  // namespace tarnlow

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tarnlow {
@@ -23,6 +24,6 @@ bool stands_for_itself(char32_t character, LoweredLetters letters);
 std::string_view longest_run_standing_for_itself(std::string_view utf8, LoweredLetters letters);
 
 // The bytes with the ASCII capitals made small, and nothing else changed.
-void append_ascii_lowered(std::string_view bytes, std::string& out);
+std::string ascii_lowered(std::string_view bytes);
 
 }  // namespace tarnlow

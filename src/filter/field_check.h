@@ -17,6 +17,7 @@ class FieldCheck {
   explicit FieldCheck(const FilterCondition& condition);
 
   bool passes(std::string_view shown) const;
+  FilterOperator op() const { return test_.op(); }
   // Appends the stretches of a passing field that passed, in characters: each
   // match of "包含", the whole field for "=" and for the numeric operators.
   void append_highlights(std::string_view shown, std::vector<TextSpan>& spans) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,11 +26,15 @@ class FieldSearch {
  private:
   bool chosen_field_passes(std::string_view line);
   bool any_field_passes(std::string_view line);
+  bool field_bytes_pass(std::string_view field);
 
   const FieldScope scope_;
   const std::int64_t field_number_;
   const EncodingCode encoding_;
   const FieldCheck check_;
+  // For "=" and "包含" on text as typed: the value as the document's bytes, which
+  // a field's own bytes are tested against first (see file_bytes_of_text).
+  const std::optional<std::string> file_value_;
   LinePrefilter prefilter_;
   FieldList fields_;
   std::string shown_;

@@ -1,23 +1,14 @@
 #include "filter/line_prefilter.h"
 
-#include <string.h>
-
 #include <algorithm>
-#include <iterator>
 #include <utility>
 
+#include "filter/byte_search.h"
 #include "filter/caseless_characters.h"
 #include "filter/file_bytes_of_text.h"
 #include "filter/text_pattern.h"
 
 namespace tarnlow {
-namespace {
-
-bool holds(std::string_view line, const std::string& needle) {
-  return memmem(line.data(), line.size(), needle.data(), needle.size()) != nullptr;
-}
-
-}  // namespace
 
 LinePrefilter::LinePrefilter(const FilterCondition& condition, EncodingCode encoding) {
   if (!is_text_operator(condition.test.op())) return;
@@ -48,18 +39,19 @@ LinePrefilter::LinePrefilter(const FilterCondition& condition, EncodingCode enco
     // A run with letters is sought in the line with its ASCII letters lowered, and
     // so are its own bytes (code page 936 has such bytes inside characters too):
     // lowered alike, every find in the line is still found.
-    Needle needle{.bytes = *bytes, .in_lowered_line = false, .atom = static_cast<int>(atom)};
     if (run.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string_view::npos) {
-      needle.in_lowered_line = true;
-      needle.bytes.clear();
-      append_ascii_lowered(*bytes, needle.bytes);
+      needles_.push_back(
+          {.bytes = ascii_lowered(*bytes), .line_case = AsciiCase::lowered, .atom = static_cast<int>(atom)});
+    } else {
+      needles_.push_back({.bytes = *bytes, .line_case = AsciiCase::as_is, .atom = static_cast<int>(atom)});
     }
-    needles_.push_back(std::move(needle));
   }
   // The tree only ands and ors its strings: when it passes with none of the
   // needles found, it passes with any of them found too.
   tree_->AllPotentials(unsought_atoms_, &potentials_);
   rules_out_lines_ = potentials_.empty();
+  if (needles_.size() <= kNeedlesWithVerdicts)
+    tree_verdicts_.assign(std::size_t{1} << needles_.size(), Verdict::unknown);
   note_quotes_in_needles();
 }
 
@@ -70,34 +62,41 @@ void LinePrefilter::note_quotes_in_needles() {
 
 bool LinePrefilter::may_pass(std::string_view line) {
   if (!rules_out_lines_) return true;
-  line_lowered_ = false;
   if (line.find('"') == std::string_view::npos) return holds_what_is_needed(line);
   if (needles_hold_quotes_) return true;
   unquoted_line_.clear();
-  std::remove_copy(line.begin(), line.end(), std::back_inserter(unquoted_line_), '"');
+  for (std::size_t from = 0;;) {
+    const std::size_t quote = line.find('"', from);
+    unquoted_line_.append(line.substr(from, quote - from));
+    if (quote == std::string_view::npos) break;
+    from = quote + 1;
+  }
   return holds_what_is_needed(unquoted_line_);
 }
 
-bool LinePrefilter::found(const Needle& needle, std::string_view line) {
-  if (!needle.in_lowered_line) return holds(line, needle.bytes);
-  if (!line_lowered_) {
-    lowered_line_.clear();
-    append_ascii_lowered(line, lowered_line_);
-    line_lowered_ = true;
-  }
-  return holds(lowered_line_, needle.bytes);
+bool LinePrefilter::found(const Needle& needle, std::string_view line) const {
+  return holds_bytes(line, needle.bytes, needle.line_case);
 }
 
 bool LinePrefilter::holds_what_is_needed(std::string_view line) {
   if (tree_ == nullptr) return found(needles_.front(), line);
-  found_atoms_ = unsought_atoms_;
-  for (const Needle& needle : needles_) {
-    if (found(needle, line)) found_atoms_.push_back(needle.atom);
+  std::size_t found_needles = 0;  // a bit for each needle found
+  for (std::size_t i = 0; i < needles_.size(); ++i) {
+    if (found(needles_[i], line)) found_needles |= std::size_t{1} << i;
   }
-  if (found_atoms_.size() == unsought_atoms_.size()) return false;
-  std::sort(found_atoms_.begin(), found_atoms_.end());
-  tree_->AllPotentials(found_atoms_, &potentials_);
-  return !potentials_.empty();
+  if (found_needles == 0) return false;
+  if (found_needles < tree_verdicts_.size() && tree_verdicts_[found_needles] != Verdict::unknown) {
+    return tree_verdicts_[found_needles] == Verdict::passes;
+  }
+  std::vector<int> found_atoms = unsought_atoms_;
+  for (std::size_t i = 0; i < needles_.size(); ++i) {
+    if ((found_needles >> i & 1) != 0) found_atoms.push_back(needles_[i].atom);
+  }
+  std::sort(found_atoms.begin(), found_atoms.end());
+  tree_->AllPotentials(found_atoms, &potentials_);
+  const bool passes = !potentials_.empty();
+  if (found_needles < tree_verdicts_.size()) tree_verdicts_[found_needles] = passes ? Verdict::passes : Verdict::fails;
+  return passes;
 }
 
 }  // namespace tarnlow

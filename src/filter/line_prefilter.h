@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include <re2/filtered_re2.h>
 
 #include "base/encoding_code.h"
+#include "filter/byte_search.h"
 #include "filter/filter_condition.h"
 
 namespace tarnlow {
@@ -35,26 +37,29 @@ class LinePrefilter {
   bool holds_what_is_needed(std::string_view line);
   void note_quotes_in_needles();
 
+  // A string sought, as the document's bytes (with ASCII letters lowered when it
+  // is sought in the line read so), and the string of RE2's tree it stands for.
   struct Needle {
-    std::string bytes;  // as the document holds them, ASCII letters lowered if `in_lowered_line`
-    bool in_lowered_line = false;
-    int atom = 0;  // the string of RE2's tree it stands for
+    std::string bytes;
+    AsciiCase line_case = AsciiCase::as_is;
+    int atom = 0;
   };
-  bool found(const Needle& needle, std::string_view line);
+  bool found(const Needle& needle, std::string_view line) const;
 
   std::vector<Needle> needles_;
   // With a regular expression: RE2's tree of the strings it needs, and the
   // strings without a needle, which count as found in every line.
   std::unique_ptr<re2::FilteredRE2> tree_;
   std::vector<int> unsought_atoms_;
-  std::vector<int> found_atoms_;
   std::vector<int> potentials_;
+  // What the tree says of each set of needles found (a bit a needle), asked once:
+  // the same few sets come back line after line.
+  enum class Verdict : std::uint8_t { unknown, passes, fails };
+  static constexpr std::size_t kNeedlesWithVerdicts = 12;
+  std::vector<Verdict> tree_verdicts_;
   bool rules_out_lines_ = false;
   bool needles_hold_quotes_ = false;
   std::string unquoted_line_;
-  // The line being tested with its ASCII letters lowered, made once it is needed.
-  std::string lowered_line_;
-  bool line_lowered_ = false;
 };
 
 }  // namespace tarnlow

@@ -62,10 +62,8 @@ TEST(CaselessCharacters, LongestRunStandingForItself) {
 }
 
 TEST(CaselessCharacters, LoweringTouchesAsciiCapitalsOnly) {
-  std::string out = "x";
   // GBK: 丄 is 81 41, a capital A as its second byte.
-  append_ascii_lowered("AbZ@[\x81\x41\xc3\x89", out);
-  EXPECT_EQ(out, "xabz@[\x81\x61\xc3\x89");
+  EXPECT_EQ(ascii_lowered("AbZ@[\x81\x41\xc3\x89"), "abz@[\x81\x61\xc3\x89");
 }
 
 }  // namespace
