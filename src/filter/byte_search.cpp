@@ -50,8 +50,9 @@ bool holds_bytes(std::string_view text, std::string_view needle, AsciiCase text_
   }
 #endif
   // The plain path, and the SSE2 path's texts shorter than a block.
+  if (text_case == AsciiCase::as_is) return text.find(needle) != std::string_view::npos;
   for (std::size_t i = 0; i + m <= text.size(); ++i) {
-    if (needle_at(data + i, needle, text_case)) return true;
+    if (ascii_lowered(data[i]) == needle.front() && needle_at(data + i, needle, text_case)) return true;
   }
   return false;
 }

@@ -18,18 +18,21 @@ FieldSearch::FieldSearch(const FilterCondition& condition, EncodingCode encoding
       prefilter_(condition, encoding) {}
 
 bool FieldSearch::matches(std::string_view line) {
-  if (!prefilter_.may_pass(line)) return false;
-  return scope_ == FieldScope::every_field ? any_field_passes(line) : chosen_field_passes(line);
+  if (scope_ == FieldScope::chosen_field) return chosen_field_passes(line);
+  return prefilter_.may_pass(line) && any_field_passes(line);
 }
 
 bool FieldSearch::chosen_field_passes(std::string_view line) {
   if (field_number_ < 1) return false;
+  // A field without quotes is a run of the line's bytes, and only its own bytes
+  // need be offered to the prefilter.
   if (const PlainLineField plain = field_of_plain_line(line, field_number_); plain.plain) {
-    if (!plain.field) return false;
+    if (!plain.field || !prefilter_.may_pass(*plain.field)) return false;
     shown_.clear();
     append_display_text(*plain.field, encoding_, shown_);
     return check_.passes(shown_);
   }
+  if (!prefilter_.may_pass(line)) return false;
   split_fields(line, encoding_, FieldForm::display_text, fields_);
   return field_number_ <= fields_.size() && check_.passes(fields_.field(field_number_));
 }

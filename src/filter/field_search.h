@@ -14,9 +14,10 @@
 namespace tarnlow {
 
 // Decides whether a line passes a condition that RowMatcher does not take: every
-// field, a regular expression, or text without regard to case. A line is first
-// offered to the prefilter on its bytes; only a line left in is split, and each
-// field tested as its display text, so a value never matches across two fields.
+// field, a regular expression, or text without regard to case. A line (or the
+// chosen field, where it is a run of the line's bytes) is first offered to the
+// prefilter on its bytes; only what is left in is split, and each field tested as
+// its display text, so a value never matches across two fields.
 // Each thread that filters uses its own.
 class FieldSearch {
  public:
