@@ -112,7 +112,36 @@ std::vector<std::string> header_fields() {
   return fields;
 }
 
-nlohmann::json manifest_of(const Options& options, std::int64_t bytes, const std::vector<MatchCounter>& counters) {
+nlohmann::json searches_of(const std::vector<std::string>& fields, const std::vector<MatchCounter>& counters) {
+  nlohmann::json searches = nlohmann::json::array();
+  for (std::size_t i = 0; i < counters.size(); ++i) {
+    const SearchCase& search = search_cases()[i];
+    nlohmann::json within = nullptr;
+    if (search.within >= 0) {
+      const FilterCase& filter = filter_cases()[static_cast<std::size_t>(search.within)];
+      within = {{"operator", operator_text(filter.op)},
+                {"operator_item", operator_item(filter.op)},
+                {"field_item", filter.field_index},
+                {"value", filter.value}};
+    }
+    searches.push_back({{"kind", search.kind},
+                        {"operator", operator_text(search.op)},
+                        {"operator_item", operator_item(search.op)},
+                        {"field", fields[static_cast<std::size_t>(search.field_index)]},
+                        {"field_item", search.field_index},
+                        {"value", search.value},
+                        {"every_field", search.every_field},
+                        {"regular_expression", search.regular_expression},
+                        {"within", std::move(within)},
+                        {"grep_options", search.grep_options},
+                        {"grep_pattern", search.grep_pattern},
+                        {"matching_rows", counters[i].rows()}});
+  }
+  return searches;
+}
+
+nlohmann::json manifest_of(const Options& options, std::int64_t bytes, const std::vector<MatchCounter>& counters,
+                           const std::vector<MatchCounter>& search_counters) {
   const std::vector<std::string> fields = header_fields();
   nlohmann::json filters = nlohmann::json::array();
   for (std::size_t i = 0; i < counters.size(); ++i) {
@@ -126,9 +155,16 @@ nlohmann::json manifest_of(const Options& options, std::int64_t bytes, const std
                        {"matching_rows", counters[i].rows()},
                        {"matching_line_bytes", counters[i].line_bytes()}});
   }
-  return {{"rows", options.rows},         {"lines", options.rows + 1},  {"bytes", bytes},
-          {"encoding", options.encoding}, {"endings", options.endings}, {"mix", options.mix},
-          {"seed", options.seed},         {"fields", fields},           {"filters", std::move(filters)}};
+  return {{"rows", options.rows},
+          {"lines", options.rows + 1},
+          {"bytes", bytes},
+          {"encoding", options.encoding},
+          {"endings", options.endings},
+          {"mix", options.mix},
+          {"seed", options.seed},
+          {"fields", fields},
+          {"filters", std::move(filters)},
+          {"searches", searches_of(fields, search_counters)}};
 }
 
 int generate(const Options& options) {
@@ -153,6 +189,8 @@ int generate(const Options& options) {
   LineEndPicker line_ends(options);
   std::vector<MatchCounter> counters;
   for (const FilterCase& filter : filter_cases()) counters.emplace_back(filter);
+  std::vector<MatchCounter> search_counters;
+  for (const SearchCase& search : search_cases()) search_counters.emplace_back(search);
 
   if (options.encoding == "utf8-bom") chunk += "\xef\xbb\xbf";
   chunk += rows.header();
@@ -162,6 +200,7 @@ int generate(const Options& options) {
     const RowFacts facts = rows.append_row(chunk);
     const auto line_bytes = static_cast<std::int64_t>(chunk.size() - line_start);
     for (MatchCounter& counter : counters) counter.add(facts, line_bytes);
+    for (MatchCounter& counter : search_counters) counter.add(facts, line_bytes);
     chunk += line_ends.next();
     if (chunk.size() >= kChunkBytes) flush();
   }
@@ -174,7 +213,7 @@ int generate(const Options& options) {
 
   if (!options.manifest.empty()) {
     std::ofstream manifest(options.manifest);
-    manifest << manifest_of(options, bytes, counters).dump(2) << '\n';
+    manifest << manifest_of(options, bytes, counters, search_counters).dump(2) << '\n';
     if (!manifest) {
       std::cerr << "tarnlow-generate-csv: could not write " << options.manifest << '\n';
       return 1;

@@ -27,9 +27,27 @@ int index_of(const std::array<Share, N>& shares, std::string_view value) {
   throw std::logic_error("a filter case seeks a value the rows never hold");
 }
 
+// The markers' characters occur nowhere else in any column, so a line holds a
+// marker exactly where its 备注 does.
+constexpr std::size_t kUrgent = 0;   // 紧急
+constexpr std::size_t kReturns = 1;  // 退货
+constexpr int kNorthRegion = 3;      // 华北
+constexpr int kNorthCase = 1;        // "= 华北", a tenth of the rows
+
+constexpr std::array<SearchCase, 3> kSearches{{
+    {"every_field", FilterOperator::contains, 0, "退货", true, false, -1, "-c -F", "退货",
+     [](const RowFacts& row) { return row.markers[kReturns]; }},
+    {"expression", FilterOperator::contains, kRemarkField, "退货|紧急", false, true, -1, "-c -E", "退货|紧急",
+     [](const RowFacts& row) { return row.markers[kReturns] || row.markers[kUrgent]; }},
+    {"narrowing", FilterOperator::contains, kRemarkField, "退货", false, false, kNorthCase, "-c", "退货",
+     [](const RowFacts& row) { return row.region == kNorthRegion && row.markers[kReturns]; }},
+}};
+
 }  // namespace
 
 std::span<const FilterCase> filter_cases() { return kCases; }
+
+std::span<const SearchCase> search_cases() { return kSearches; }
 
 int operator_item(FilterOperator op) {
   switch (op) {
@@ -41,18 +59,6 @@ int operator_item(FilterOperator op) {
     case FilterOperator::less_or_equal: return 5;
   }
   return -1;
-}
-
-std::string_view operator_text(FilterOperator op) {
-  switch (op) {
-    case FilterOperator::contains: return "包含";
-    case FilterOperator::equals: return "=";
-    case FilterOperator::greater: return ">";
-    case FilterOperator::less: return "<";
-    case FilterOperator::greater_or_equal: return "≥";
-    case FilterOperator::less_or_equal: return "≤";
-  }
-  return {};
 }
 
 MatchCounter::MatchCounter(const FilterCase& filter) : op_(filter.op) {
@@ -70,6 +76,7 @@ MatchCounter::MatchCounter(const FilterCase& filter) : op_(filter.op) {
 }
 
 bool MatchCounter::matches(const RowFacts& row) const {
+  if (matches_ != nullptr) return matches_(row);
   switch (op_) {
     case FilterOperator::equals: return row.region == wanted_;
     case FilterOperator::contains: return row.markers[static_cast<std::size_t>(wanted_)];

@@ -20,15 +20,33 @@ struct FilterCase {
 // "=" on 地区, "包含" on 备注 and ">" on 金额, each matching 1%, 10% and 50% of the rows.
 std::span<const FilterCase> filter_cases();
 
-// The operator's item in 组合框_运算符 and its text there (UTF-8).
+// The operator's item in 组合框_运算符 (its text there is operator_text's).
 int operator_item(FilterOperator op);
-std::string_view operator_text(FilterOperator op);
+
+// A search beyond one field as typed, with the grep that does the same work as its
+// baseline: every field, a regular expression over one field, or a filter within
+// the result of an earlier one.
+struct SearchCase {
+  std::string_view kind;  // "every_field", "expression" or "narrowing"
+  FilterOperator op;
+  int field_index;
+  std::string_view value;
+  bool every_field;
+  bool regular_expression;
+  int within;  // the item of filter_cases() whose result it filters; -1: the whole file
+  std::string_view grep_options;
+  std::string_view grep_pattern;  // UTF-8, like the value
+  bool (*matches)(const RowFacts& row);
+};
+
+std::span<const SearchCase> search_cases();
 
 // Counts the rows one case matches, and the bytes of their lines, from what the
 // rows were made of.
 class MatchCounter {
  public:
   explicit MatchCounter(const FilterCase& filter);
+  explicit MatchCounter(const SearchCase& search) : matches_(search.matches) {}
   void add(const RowFacts& row, std::int64_t line_bytes);
   std::int64_t rows() const { return rows_; }
   std::int64_t line_bytes() const { return line_bytes_; }
@@ -36,8 +54,9 @@ class MatchCounter {
  private:
   bool matches(const RowFacts& row) const;
 
-  FilterOperator op_;
-  int wanted_ = -1;  // the region or the marker sought
+  FilterOperator op_ = FilterOperator::equals;
+  bool (*matches_)(const RowFacts& row) = nullptr;  // a search's own test, when set
+  int wanted_ = -1;                                 // the region or the marker sought
   std::int64_t threshold_cents_ = 0;
   std::int64_t rows_ = 0;
   std::int64_t line_bytes_ = 0;

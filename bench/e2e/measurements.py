@@ -23,6 +23,15 @@ def case_key(case):
     return f"{case['operator']} {case['value']}"
 
 
+def search_key(search):
+    return search["kind"]
+
+
+def search_grep(search, manifest):
+    """The grep that does a search's work: its options and its pattern in the file's encoding."""
+    return [*search["grep_options"].split(), search["grep_pattern"].encode(file_encoding(manifest))]
+
+
 def file_encoding(manifest):
     return "gbk" if manifest["encoding"] == "gbk" else "utf-8"
 
@@ -61,6 +70,11 @@ class FileRun:
         result["wc_s"], result["wc_output"] = timed_command("wc", "-l", str(self.data_file))
         self._idle()
         result["grep_s"], result["grep_output"] = timed_command("grep", "-c", "-F", literal, str(self.data_file))
+        result["search_greps"] = {}
+        for search in self.manifest.get("searches", []):
+            self._idle()
+            seconds, output = timed_command("grep", *search_grep(search, self.manifest), str(self.data_file))
+            result["search_greps"][search_key(search)] = {"seconds": seconds, "output": output}
         program_dir = Path(tempfile.mkdtemp(prefix="program-", dir=self.data_file.parent))
         try:
             self._measure_program(result, program_dir)
@@ -101,6 +115,16 @@ class FileRun:
                         session.kill()
                         session = None
                         result["export"] = {"cut_short": True}
+            result["searches"] = {}
+            for search in self.manifest.get("searches", []):
+                if session is None:
+                    session, load = self._open(program_dir)
+                try:
+                    result["searches"][search_key(search)] = self._search(session, search)
+                except TimedOut:
+                    session.kill()
+                    session = None
+                    result["searches"][search_key(search)] = {"cut_short": True}
             if session is not None:
                 result["session_peak_private_kb"] = session.peak_private_kb()
                 result["session_peak_kb"] = session.close()
@@ -150,6 +174,30 @@ class FileRun:
                 # at the peak during the pass, and what the result still holds once it is shown.
                 "extra_peak_kb": session.memory_kb("VmHWM") - settled_kb,
                 "extra_after_kb": session.memory_kb("VmRSS") - settled_kb}
+
+    def _search(self, session, search):
+        """One search, from the click on 筛选 to its end; a narrowing first filters
+        the whole file (untimed), then filters within that result."""
+        boxes = []
+        if search["within"] is not None:
+            within = search["within"]
+            session.send(["select", "组合框_字段", within["field_item"]],
+                         ["select", "组合框_运算符", within["operator_item"]],
+                         ["type", "编辑框_值", within["value"]], ["click", "按钮_筛选"], ["dump", "summary"])
+            session.next_dump(self.limit)
+            boxes.append("选择框_结果中筛选")
+        if search["every_field"]:
+            boxes.append("选择框_所有字段")
+        if search["regular_expression"]:
+            boxes.append("选择框_正则")
+        clicks = [["click", box] for box in boxes]
+        session.send(*clicks, ["select", "组合框_字段", search["field_item"]],
+                     ["select", "组合框_运算符", search["operator_item"]], ["type", "编辑框_值", search["value"]],
+                     ["dump", "summary"], ["click", "按钮_筛选"], ["dump", "summary"], *clicks)
+        clicked, _ = session.next_dump(self.limit)
+        finished, done = session.next_dump(self.limit)
+        return {"seconds": finished - clicked, "rows": done["table"]["row_count"],
+                "gap_ms": done["state"]["longest_gap_ms"]}
 
     def _export(self, session, program_dir):
         # The export is written off the window thread: "wait" lasts until it is done.

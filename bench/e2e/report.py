@@ -3,13 +3,17 @@ for the terminal (markdown) and the same rows as JSON."""
 
 from statistics import median
 
-from measurements import EXPORT_CASE, case_key, grep_literal
+from measurements import EXPORT_CASE, case_key, grep_literal, search_key
 
 GAP_LIMIT_MS = 100
 # How many times the baseline each figure may take.
 FIRST_PAGE_PER_WC = 1.5
 LOADED_PER_WC = 2
 FILTER_PER_GREP = {"=": 1, "包含": 3, ">": 3}
+# A search against the grep that does its work: every field against grep -c -F, a
+# regular expression over one field against grep -c -E, a filter within a tenth
+# of the rows against grep -c of the whole file.
+SEARCH_PER_GREP = {"every_field": 1, "expression": 1.5, "narrowing": 0.3}
 EXPORT_PER_DD = 3
 # Private memory (RssAnon) at its peak over a whole session: a fixed allowance
 # plus so many bytes a line, whatever the file's size; the file itself stays in
@@ -69,6 +73,8 @@ class FileReport:
         self._gap("longest gap, load", median_of(self.runs, lambda r: r.get("load_gap_ms")))
         for case in m["filters"]:
             self._filter(case, grep)
+        for search in m.get("searches", []):
+            self._search(search)
         self._half_results()
         self._filter_gap()
         self._export(dd)
@@ -125,6 +131,27 @@ class FileReport:
         self.rows[-1]["rows"] = rows
         self.rows[-1]["expected_rows"] = expected
         self.rows[-1]["runs"] = results
+
+    def _search(self, search):
+        key = search_key(search)
+        grep = median_of(self.runs, lambda r: r.get("search_greps", {}).get(key, {}).get("seconds"))
+        counted = next((r["search_greps"][key]["output"] for r in self.runs if key in r.get("search_greps", {})), "")
+        grep_name = f"grep {search['grep_options']} {search['grep_pattern']}"
+        self._row(f"{grep_name}: {counted}", seconds_text(grep), value=grep)
+        results = [r.get("searches", {}).get(key, {}) for r in self.runs if "searches" in r]
+        rows = median_of(results, lambda result: result.get("rows"))
+        expected = search["matching_rows"]
+        count = "" if rows is None else f", {rows:,.0f} rows" + ("" if rows == expected else f" (≠ {expected:,})")
+        boxes = "所有字段 " if search["every_field"] else f"{search['field']} "
+        boxes += "正则 " if search["regular_expression"] else f"{search['operator']} "
+        within = "" if search["within"] is None else \
+            f" within {search['within']['operator']} {search['within']['value']}"
+        self._timed(f"search {boxes}{search['value']}{within}{count}",
+                    median_of(results, lambda result: result.get("seconds")), grep, grep_name,
+                    SEARCH_PER_GREP[search["kind"]], any(result.get("cut_short") for result in results))
+        self.rows[-1]["rows"] = rows
+        self.rows[-1]["expected_rows"] = expected
+        self._gap(f"longest gap, search {key}", median_of(results, lambda result: result.get("gap_ms")))
 
     def _half_cases(self):
         return [case for case in self.manifest["filters"] if case["percent"] == 50]

@@ -23,6 +23,8 @@
 #include "base/numbering.h"
 #include "data/filter_cases.h"
 #include "data/sample_text.h"
+#include "filter/condition_matcher.h"
+#include "filter/filter_condition.h"
 #include "filter/filter_operators.h"
 #include "filter/row_matcher.h"
 #include "loading/file_scan.h"
@@ -164,6 +166,60 @@ void BM_RowMatcherInMemory(benchmark::State& state, TextEncoding encoding, Filte
   }
   report(state, static_cast<std::int64_t>(document.text.size()), found);
 }
+
+// A condition the row matcher does not take, as the search boxes make it: every
+// field, or a regular expression over the 备注 field.
+FilterCondition search_condition(FilterOperator op, std::string value, FieldScope scope, ValueSyntax syntax) {
+  return {.test = FieldTest(op, std::move(value)), .field_index = kRemarkField, .scope = scope, .syntax = syntax};
+}
+
+// The condition matcher, prefilter and all, on lines in memory and over the file.
+void BM_SearchInMemory(benchmark::State& state, TextEncoding encoding, const FilterCondition& condition) {
+  ConditionMatcher matcher(condition, encoding_code(encoding));
+  const LinesInMemory& document = document_in_memory(encoding);
+  std::int64_t found = 0;
+  for (auto _ : state) {
+    found = std::count_if(document.lines.begin(), document.lines.end(),
+                          [&](std::string_view line) { return matcher.matches(line); });
+    benchmark::DoNotOptimize(found);
+  }
+  report(state, static_cast<std::int64_t>(document.text.size()), found);
+}
+
+void BM_Search(benchmark::State& state, TextEncoding encoding, const FilterCondition& condition) {
+  ConditionMatcher matcher(condition, encoding_code(encoding));
+  run_pass_over_file(state, encoding, [&](std::string_view line) { return matcher.matches(line); });
+}
+
+[[maybe_unused]] const bool kSearchesRegistered = [] {
+  struct Variant {
+    const char* name;
+    FilterCondition condition;
+  };
+  static const Variant kVariants[] = {
+      {"every_field_contains_10pc",
+       search_condition(FilterOperator::contains, "退货", FieldScope::every_field, ValueSyntax::plain_text)},
+      {"every_field_contains_1pc",
+       search_condition(FilterOperator::contains, "紧急", FieldScope::every_field, ValueSyntax::plain_text)},
+      {"expression_alternatives_11pc", search_condition(FilterOperator::contains, "退货|紧急", FieldScope::chosen_field,
+                                                        ValueSyntax::regular_expression)},
+      {"expression_without_strings_25pc", search_condition(FilterOperator::contains, "[\\p{Han}]{12}",
+                                                           FieldScope::chosen_field, ValueSyntax::regular_expression)},
+  };
+  for (const Variant& variant : kVariants) {
+    for (const auto& [encoding_name, encoding] :
+         {std::pair{"gbk_", TextEncoding::gbk}, {"utf8_", TextEncoding::utf8}}) {
+      for (const auto& [prefix, pass] :
+           {std::pair{"BM_Search/", &BM_Search}, {"BM_SearchInMemory/", &BM_SearchInMemory}}) {
+        benchmark::RegisterBenchmark((std::string(prefix) + encoding_name + variant.name).c_str(), pass, encoding,
+                                     variant.condition)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+      }
+    }
+  }
+  return true;
+}();
 
 // The three passes side by side, for each encoding and operator.
 [[maybe_unused]] const bool kRegistered = [] {

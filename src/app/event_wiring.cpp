@@ -42,6 +42,7 @@ constexpr std::array kWiring{
     Wiring{按钮_筛选, Event::clicked, 0, handle_filter_click},
     Wiring{时钟, Event::periodic, 0, handle_progress_tick},
     Wiring{按钮_导出, Event::clicked, 0, handle_export_click},
+    Wiring{选择框_所有字段, Event::clicked, 0, follow_every_field_box},
     Wiring{时钟_版权, Event::periodic, 0, alternate_credit_line},
 };
 

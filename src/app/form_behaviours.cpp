@@ -25,6 +25,8 @@ void show_header_line_tooltip() {
               TooltipShape::balloon, TooltipPlacement::centred);
 }
 
+void follow_every_field_box() { set_enabled(Control::组合框_字段, !is_checked(Control::选择框_所有字段)); }
+
 // The web address follows on a single-shot timer rather than after a blocking wait:
 // a wait that dispatches events would hold any running filter or load still for
 // its whole length.

@@ -10,23 +10,31 @@ namespace {
 
 constexpr double kTolerance = 0.0000001;
 
+struct Named {
+  std::string_view utf8;
+  FilterOperator op;
+};
+constexpr std::array<Named, 6> kOperators{{{"=", FilterOperator::equals},
+                                           {"包含", FilterOperator::contains},
+                                           {"<", FilterOperator::less},
+                                           {">", FilterOperator::greater},
+                                           {"≤", FilterOperator::less_or_equal},
+                                           {"≥", FilterOperator::greater_or_equal}}};
+
 }  // namespace
 
 std::optional<FilterOperator> operator_named(std::string_view text) {
-  struct Named {
-    std::string_view utf8;
-    FilterOperator op;
-  };
-  static constexpr std::array<Named, 6> kOperators{{{"=", FilterOperator::equals},
-                                                    {"包含", FilterOperator::contains},
-                                                    {"<", FilterOperator::less},
-                                                    {">", FilterOperator::greater},
-                                                    {"≤", FilterOperator::less_or_equal},
-                                                    {"≥", FilterOperator::greater_or_equal}}};
   for (const Named& named : kOperators) {
     if (named.utf8 == text) return named.op;
   }
   return std::nullopt;
+}
+
+std::string_view operator_text(FilterOperator op) {
+  for (const Named& named : kOperators) {
+    if (named.op == op) return named.utf8;
+  }
+  return {};
 }
 
 bool is_text_operator(FilterOperator op) { return op == FilterOperator::equals || op == FilterOperator::contains; }

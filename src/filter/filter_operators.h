@@ -13,6 +13,8 @@ enum class FilterOperator { equals, contains, less, greater, less_or_equal, grea
 // The operator named by an item of the operator list ("包含", "=", ">", "<", "≥",
 // "≤"); nothing for any other text.
 std::optional<FilterOperator> operator_named(std::string_view text);
+// The item of the operator list that names the operator.
+std::string_view operator_text(FilterOperator op);
 
 bool is_text_operator(FilterOperator op);
 

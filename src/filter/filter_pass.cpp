@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/document_state.h"
-#include "filter/row_matcher.h"
+#include "filter/condition_matcher.h"
 #include "table/document_rows.h"
 #include "ui/window_operations.h"
 
@@ -36,18 +36,19 @@ using FoundRows = std::vector<std::int64_t>;
 
 class FilterPass {
  public:
-  FilterPass(const FieldTest& test, int field_index)
-      : test_(test),
-        field_index_(field_index),
+  FilterPass(const FilterCondition& condition, const HugeArray<std::int64_t>* rows)
+      : condition_(condition),
+        given_rows_(rows),
         lines_(document().all_lines),
         header_(document().header_line),
-        data_rows_(data_row_count(lines_->count(), header_)),
-        chunks_((data_rows_ + kChunkLines - 1) / kChunkLines),
+        rows_to_test_(rows != nullptr ? static_cast<std::int64_t>(rows->size())
+                                      : data_row_count(lines_->count(), header_)),
+        chunks_((rows_to_test_ + kChunkLines - 1) / kChunkLines),
         rows_(std::make_shared<DocumentRows>(lines_, document().shown_encoding, header_)) {}
 
   FileReadStatus run() {
     std::optional<std::thread> helper;
-    if (data_rows_ >= kRowsWorthAHelper) helper.emplace([this] { help(); });
+    if (rows_to_test_ >= kRowsWorthAHelper) helper.emplace([this] { help(); });
     Worker own = make_worker();
     for (std::size_t chunk = 0; chunk < chunks_.size() && !failed_; ++chunk) {
       append(wait_for(chunk, own), chunk);
@@ -64,19 +65,30 @@ class FilterPass {
 
   // Each thread reads and tests lines with a reader and a matcher of its own.
   struct Worker {
-    RowMatcher matcher;
+    ConditionMatcher matcher;
     LineReader reader;
   };
   Worker make_worker() const {
-    return {RowMatcher(test_, field_index_, document().shown_encoding), LineReader(lines_, kReadWindowBytes)};
+    return {ConditionMatcher(condition_, document().shown_encoding), LineReader(lines_, kReadWindowBytes)};
   }
 
-  std::int64_t first_row(std::size_t chunk) const { return static_cast<std::int64_t>(chunk) * kChunkLines + 1; }
-  std::int64_t last_row(std::size_t chunk) const { return std::min(first_row(chunk) + kChunkLines - 1, data_rows_); }
+  // The rows to test are counted from 0; chunk c holds a stretch of kChunkLines.
+  std::int64_t first_index(std::size_t chunk) const { return static_cast<std::int64_t>(chunk) * kChunkLines; }
+  std::int64_t end_index(std::size_t chunk) const { return std::min(first_index(chunk) + kChunkLines, rows_to_test_); }
+  std::int64_t row_at(std::int64_t index) const {
+    return given_rows_ != nullptr ? (*given_rows_)[static_cast<std::size_t>(index)] : index + 1;
+  }
+  // The share of the pass done once the row at `index` is tested. Over the whole
+  // file it counts the file's lines, the header among them.
+  double progress_after(std::int64_t index) const {
+    const std::int64_t total = given_rows_ != nullptr ? rows_to_test_ : lines_->count();
+    return static_cast<double>(index + 1) / static_cast<double>(total);
+  }
 
   FoundRows produce(std::size_t chunk, Worker& worker, PassThread thread) {
     FoundRows found;
-    for (std::int64_t row = first_row(chunk); row <= last_row(chunk); ++row) {
+    for (std::int64_t index = first_index(chunk); index < end_index(chunk); ++index) {
+      const std::int64_t row = row_at(index);
       const std::string_view line = worker.reader.line(line_of(DataRow{row}, header_));
       if (worker.reader.status() != FileReadStatus::ok) {
         fail(worker.reader.status());
@@ -85,8 +97,8 @@ class FilterPass {
       if (worker.matcher.matches(line)) found.push_back(row);
       // A few dozen lines take a microsecond: checking every 64th costs less and
       // answers events just as soon.
-      if (thread == PassThread::window && row % kLinesBetweenChecks == 0) {
-        document().filter_progress = static_cast<double>(row) / static_cast<double>(lines_->count());
+      if (thread == PassThread::window && (index + 1) % kLinesBetweenChecks == 0) {
+        document().filter_progress = progress_after(index);
         process_pending_events();
       }
     }
@@ -140,7 +152,7 @@ class FilterPass {
   void append(const FoundRows& found, std::size_t chunk) {
     if (list_add_rows_from(rows_, found) != BufferStatus::ok) fail(FileReadStatus::out_of_memory);
     process_pending_events();
-    document().filter_progress = static_cast<double>(last_row(chunk)) / static_cast<double>(lines_->count());
+    document().filter_progress = progress_after(end_index(chunk) - 1);
   }
 
   // A read failed: the pass ends as soon as both threads have seen it.
@@ -153,11 +165,11 @@ class FilterPass {
     changed_.notify_all();
   }
 
-  const FieldTest& test_;
-  const int field_index_;
+  const FilterCondition& condition_;
+  const HugeArray<std::int64_t>* const given_rows_;  // nullptr: every data row
   const std::shared_ptr<const DocumentLines> lines_;
   const LineNumber header_;
-  const std::int64_t data_rows_;
+  const std::int64_t rows_to_test_;
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -172,12 +184,13 @@ class FilterPass {
 
 }  // namespace
 
-FileReadStatus run_filter_pass(const FieldTest& test, int field_index) {
+FileReadStatus run_filter_pass(const FilterCondition& condition, const HugeArray<std::int64_t>* rows) {
   const DocumentState& doc = document();
-  if (doc.all_lines == nullptr || data_row_count(doc.all_lines->count(), doc.header_line) == 0) {
+  if (doc.all_lines == nullptr || data_row_count(doc.all_lines->count(), doc.header_line) == 0 ||
+      (rows != nullptr && rows->empty())) {
     return FileReadStatus::ok;
   }
-  return FilterPass(test, field_index).run();
+  return FilterPass(condition, rows).run();
 }
 
 }  // namespace tarnlow

@@ -1,6 +1,7 @@
 #include "filter/row_matcher.h"
 
 #include "base/text_conversion.h"
+#include "filter/file_bytes_of_text.h"
 
 namespace tarnlow {
 
@@ -17,35 +18,11 @@ std::optional<std::string_view> field_of_unquoted_text(std::string_view text, st
 
 namespace {
 
-constexpr std::string_view kReplacementCharacter = "\xEF\xBF\xBD";
-
-// Windows maps the user-defined cells of code page 936 to private-use characters,
-// and GB18030 gave some of those characters four-byte sequences as well: only they
-// can show from two different byte forms.
-bool holds_private_use_character(std::string_view utf8) {
-  for (const char* p = utf8.data(); p < utf8.data() + utf8.size();) {
-    const char32_t character = next_code_point(p, utf8.data() + utf8.size());
-    if (character >= 0xE000 && character <= 0xF8FF) return true;
-  }
-  return false;
-}
-
-// The value as the document's bytes, where the field's bytes can stand in for its
-// display text: when every character of the value has one byte form in the
-// document, and it is none that a broken sequence shows (U+FFFD). In UTF-8 a
-// well-formed value then never matches across the edge of a broken sequence, and a
-// field equals it only when nothing in it is broken. In code page 936 a field
-// equals the value's bytes exactly when its display text equals the value, and a
-// field whose bytes lack the value's bytes never contains the value; but the bytes
-// may also be found across characters (after a lead byte that starts none, or in
-// a pair of characters), so a find there is only a candidate.
+// For "=" and "包含" the field's bytes can stand in for its display text where the
+// value has a form in the document's bytes.
 std::optional<std::string> value_in_file_bytes(const FieldTest& test, EncodingCode encoding) {
   if (!is_text_operator(test.op())) return std::nullopt;
-  // Repair shows both a U+FFFD typed and one that ill-formed bytes would stand for.
-  if (utf8_repaired(test.value()).find(kReplacementCharacter) != std::string::npos) return std::nullopt;
-  if (encoding == EncodingCode::utf8) return test.value();
-  if (holds_private_use_character(test.value())) return std::nullopt;
-  return utf8_in_ansi(test.value());
+  return file_bytes_of_text(test.value(), encoding);
 }
 
 // The chosen field's runs (the bytes between its quotes), as a walk over a line

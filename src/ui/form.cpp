@@ -82,6 +82,16 @@ constexpr std::array<ControlSpec, kControlCount> kForm{{
      .place = {410, 16, 80, 32}, .text = "筛选"},
     {.id = 按钮_导出, .name = "按钮_导出", .kind = K::button, .parent = 分组框1,
      .place = {512, 16, 80, 32}, .text = "导出筛选结果"},
+    // The filter's four check boxes take the row under the value inputs, where the
+    // group has room, so that no control of the form moves.
+    {.id = 选择框_所有字段, .name = "选择框_所有字段", .kind = K::check_box, .parent = 分组框1,
+     .place = {18, 44, 72, 16}, .text = "所有字段", .font = kYaHei12},
+    {.id = 选择框_正则, .name = "选择框_正则", .kind = K::check_box, .parent = 分组框1,
+     .place = {94, 44, 48, 16}, .text = "正则", .font = kYaHei12},
+    {.id = 选择框_区分大小写, .name = "选择框_区分大小写", .kind = K::check_box, .parent = 分组框1,
+     .place = {146, 44, 84, 16}, .text = "区分大小写", .font = kYaHei12, .checked = true},
+    {.id = 选择框_结果中筛选, .name = "选择框_结果中筛选", .kind = K::check_box, .parent = 分组框1,
+     .place = {234, 44, 96, 16}, .text = "在结果中筛选", .font = kYaHei12},
     {.id = 时钟, .name = "时钟", .kind = K::timer, .parent = 分组框1},
     {.id = 时钟_版权, .name = "时钟_版权", .kind = K::timer, .parent = 分组框1},
     {.id = 进度条, .name = "进度条", .kind = K::progress_bar, .parent = 主窗口,

@@ -43,6 +43,7 @@ struct ControlSpec {
   std::optional<FontSpec> font{};
   bool visible = true;
   bool enabled = true;
+  bool checked = false;  // a check box's state when the window opens
   TextAlignment alignment = TextAlignment::left;
   EditStyle edit_style = EditStyle::single_line;
 };

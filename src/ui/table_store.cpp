@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <iterator>
+#include <utility>
 
 namespace tarnlow {
 
@@ -35,10 +36,24 @@ void TableStore::set_column_width(int column, int pixels) {
   if (column >= 0 && column < column_count()) columns_[column].width = pixels;
 }
 
-void TableStore::clear_rows() {
+void TableStore::clear_rows() { static_cast<void>(take_rows()); }
+
+HugeArray<std::int64_t> TableStore::take_rows() {
   assert(readers_ == 0);
-  keys_ = {};
   runs_.clear();
+  highlighter_.reset();
+  return std::exchange(keys_, {});
+}
+
+void TableStore::set_highlighter(std::shared_ptr<const CellHighlighter> highlighter) {
+  assert(readers_ == 0);
+  highlighter_ = std::move(highlighter);
+}
+
+void TableStore::cell_highlights(std::int64_t row, int column, std::vector<TextSpan>& spans) const {
+  spans.clear();
+  if (highlighter_ != nullptr && row >= 0 && row < row_count())
+    highlighter_->highlights(column, cell(row, column), spans);
 }
 
 BufferStatus TableStore::add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {

@@ -10,6 +10,7 @@
 
 #include "base/buffer_status.h"
 #include "base/huge_array.h"
+#include "ui/cell_highlighter.h"
 #include "ui/row_source.h"
 
 namespace tarnlow {
@@ -31,7 +32,10 @@ class TableStore {
   void set_column_width(int column, int pixels);
 
   std::int64_t row_count() const { return static_cast<std::int64_t>(keys_.size()); }
+  // Removes every row, and the highlighter with them.
   void clear_rows();
+  // Removes every row as clear_rows does, and hands back their keys in order.
+  HugeArray<std::int64_t> take_rows();
   // Appends a row for each key, whose cells the source gives when the row is read;
   // cells beyond the columns there are now are not shown. Nothing is added when
   // there is no memory for the keys.
@@ -45,6 +49,13 @@ class TableStore {
   // shown, or the bytes the row's document holds for them.
   enum class CellForm { shown, file_bytes };
   void row_cells(std::int64_t row, std::vector<std::string_view>& cells, CellForm form = CellForm::shown) const;
+
+  // What the cells of the rows highlight, until the rows are removed. Set it while
+  // the table has no rows: a toolkit learns of it with the rows that follow.
+  void set_highlighter(std::shared_ptr<const CellHighlighter> highlighter);
+  const std::shared_ptr<const CellHighlighter>& highlighter() const { return highlighter_; }
+  // The stretches of a cell's text to highlight; none without a highlighter.
+  void cell_highlights(std::int64_t row, int column, std::vector<TextSpan>& spans) const;
 
   // Reads the rows on another thread, through copies of their sources made when
   // the reader is made (on the window thread).
@@ -91,6 +102,7 @@ class TableStore {
   std::vector<Column> columns_;
   HugeArray<std::int64_t> keys_;
   std::vector<Run> runs_;
+  std::shared_ptr<const CellHighlighter> highlighter_;
   // Readers in use; a change while one is would pull rows from under it.
   mutable std::atomic<int> readers_{0};
 };

@@ -64,9 +64,16 @@ void set_timer_period(Control timer, int period_ms) { window().set_timer_period(
 void set_status_text(int part, std::string_view text) { window().set_status_text(part, text); }
 std::string status_text(int part) { return window().status_text(part); }
 
-void list_clear_rows() {
-  table().clear_rows();
+void list_clear_rows() { static_cast<void>(list_take_rows()); }
+
+HugeArray<std::int64_t> list_take_rows() {
+  HugeArray<std::int64_t> keys = table().take_rows();
   table_changed(TableChange::Kind::rows_cleared);
+  return keys;
+}
+
+void list_set_highlighter(std::shared_ptr<const CellHighlighter> highlighter) {
+  table().set_highlighter(std::move(highlighter));
 }
 
 std::int64_t list_row_count() { return table().row_count(); }

@@ -149,6 +149,11 @@ void set_status_text(int part, std::string_view text);
 std::string status_text(int part);
 
 void list_clear_rows();
+// Removes every row as list_clear_rows does, and hands back their keys in order.
+HugeArray<std::int64_t> list_take_rows();
+// What the cells of the rows added from now on highlight; the rows' removal
+// removes it. Set while the table has no rows.
+void list_set_highlighter(std::shared_ptr<const CellHighlighter> highlighter);
 std::int64_t list_row_count();
 int list_column_count();
 void list_delete_column(int column);

@@ -3,21 +3,30 @@
 // the plain splitting rule into display text, and the chosen field tested with
 // operators written out afresh, so that a fault shared by the matcher and the
 // program's splitter or operators cannot hide. Each line is matched as UTF-8 and as code page 936.
+// With the search boxes (every field, a regular expression, case ignored), the
+// condition matcher, which rules lines out on their bytes before it splits any,
+// against the plain way again: every field of the whole line cut and decoded,
+// the expression run by RE2 on each, case folded by ICU.
 //
-// Input: one byte for the operator, one for the field, one that says how the value
-// is decoded (even: as UTF-8, odd: as code page 936, which gives the characters
-// that only GB18030's four-byte sequences hold), then the value's bytes up to the
-// first NUL byte and the line after it.
+// Input: one byte for the operator, one for the field, one whose lowest bit says
+// how the value is decoded (0: as UTF-8, 1: as code page 936, which gives the
+// characters that only GB18030's four-byte sequences hold) and whose next three
+// bits check the boxes (2: every field, 4: regular expression, 8: case ignored),
+// then the value's bytes up to the first NUL byte and the line after it.
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "base/text_conversion.h"
+#include "filter/condition_matcher.h"
+#include "filter/filter_condition.h"
 #include "filter/filter_operators.h"
 #include "filter/row_matcher.h"
+#include "filter/text_pattern.h"
 #include "fuzz_check.h"
 #include "shared/row_match_reference.h"
+#include "shared/row_search_reference.h"
 
 using tarnlow::EncodingCode;
 using tarnlow::FilterOperator;
@@ -26,7 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 3) return 0;
   const auto op = static_cast<FilterOperator>(data[0] % 6);
   const int field_index = data[1] % 6 - 1;
-  const bool value_in_gbk = data[2] % 2 == 1;
+  const bool value_in_gbk = (data[2] & 1) != 0;
+  const tarnlow::reference::SearchBoxes boxes{
+      .every_field = (data[2] & 2) != 0, .regular_expression = (data[2] & 4) != 0, .ignore_case = (data[2] & 8) != 0};
   const std::string_view rest(reinterpret_cast<const char*>(data) + 3, size - 3);
   const std::size_t nul = rest.find('\0');
   const std::string_view value_bytes = rest.substr(0, nul);
@@ -35,13 +46,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A typed value is always whole characters.
   const std::string value = value_in_gbk ? tarnlow::ansi_to_utf8(value_bytes) : tarnlow::utf8_repaired(value_bytes);
 
-  const tarnlow::FieldTest test(op, value);
+  const tarnlow::FilterCondition condition{
+      .test = tarnlow::FieldTest(op, value),
+      .field_index = field_index,
+      .scope = boxes.every_field ? tarnlow::FieldScope::every_field : tarnlow::FieldScope::chosen_field,
+      .syntax = boxes.regular_expression ? tarnlow::ValueSyntax::regular_expression : tarnlow::ValueSyntax::plain_text,
+      .letter_case = boxes.ignore_case ? tarnlow::LetterCase::ignored : tarnlow::LetterCase::matched};
+  // The filter refuses an expression RE2 rejects before any line is tested.
+  if (tarnlow::pattern_error(condition)) return 0;
+  const bool as_typed = !boxes.every_field && !boxes.regular_expression && !boxes.ignore_case;
   for (const EncodingCode encoding : {EncodingCode::utf8, EncodingCode::ansi}) {
-    tarnlow::RowMatcher matcher(test, field_index, encoding);
+    tarnlow::RowMatcher row_matcher(condition.test, field_index, encoding);
+    tarnlow::ConditionMatcher matcher(condition, encoding);
     // A matcher serves a whole pass: what one line leaves behind must not reach the
     // next, so the value's bytes come between the line and the line again.
     for (const std::string_view text : {line, value_bytes, line}) {
-      FUZZ_CHECK(matcher.matches(text) == tarnlow::reference::row_matches(op, value, field_index, encoding, text));
+      const bool expected = as_typed ? tarnlow::reference::row_matches(op, value, field_index, encoding, text)
+                                     : tarnlow::reference::row_passes(op, value, field_index, boxes, encoding, text);
+      if (as_typed) FUZZ_CHECK(row_matcher.matches(text) == expected);
+      FUZZ_CHECK(matcher.matches(text) == expected);
     }
   }
   return 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -69,6 +70,10 @@ const Expected kForm[] = {
     {编辑框_值, 分组框1, -1, {239, 24, 131, 20}, ""},
     {按钮_筛选, 分组框1, -1, {410, 16, 80, 32}, "筛选"},
     {按钮_导出, 分组框1, -1, {512, 16, 80, 32}, "导出筛选结果"},
+    {选择框_所有字段, 分组框1, -1, {18, 44, 72, 16}, "所有字段"},
+    {选择框_正则, 分组框1, -1, {94, 44, 48, 16}, "正则"},
+    {选择框_区分大小写, 分组框1, -1, {146, 44, 84, 16}, "区分大小写"},
+    {选择框_结果中筛选, 分组框1, -1, {234, 44, 96, 16}, "在结果中筛选"},
     {进度条, 主窗口, -1, {2, 495, 610, 5}, nullptr},
     {状态条, 主窗口, -1, {0, 506, 614, 20}, nullptr},
 };
@@ -101,6 +106,13 @@ TEST_F(MainWindowForm, EveryControlHasItsParentPlaceTextAndState) {
   }
   // The timers and the file dialog have no face.
   for (const Control faceless : {时钟, 时钟_版权, 通用对话框}) EXPECT_EQ(program.window().control(faceless), nullptr);
+}
+
+TEST_F(MainWindowForm, OnlyTheMatchCaseBoxStartsChecked) {
+  for (const Control box : {选择框_仅预览, 选择框_所有字段, 选择框_正则, 选择框_区分大小写, 选择框_结果中筛选}) {
+    SCOPED_TRACE(name_of(box));
+    EXPECT_EQ(program.control<QCheckBox>(box)->isChecked(), box == 选择框_区分大小写);
+  }
 }
 
 TEST_F(MainWindowForm, ControlsAskForTheFormsFontsWithAChineseFallback) {

@@ -35,6 +35,7 @@ void HeadlessToolkit::create_main_window() {
     state.text = spec.text;
     state.enabled = spec.enabled;
     state.visible = spec.visible;
+    state.checked = spec.checked;
   }
   for (std::string_view item : kOperatorItems) operator_combo_.items.emplace_back(item);
   operator_combo_.selected = 0;

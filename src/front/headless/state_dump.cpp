@@ -52,13 +52,22 @@ Json table_json(const TableStore& table, DumpDetail detail) {
     // A row at a time: asking for each cell on its own walks the row's cells up to
     // it, which makes a wide table's dump quadratic in its width.
     std::vector<std::string_view> row_cells;
+    Json matches = Json::array();
+    std::vector<TextSpan> spans;
     for (std::int64_t row = 0; row < table.row_count(); ++row) {
       table.row_cells(row, row_cells);
       Json cells = Json::array();
-      for (std::string_view cell : row_cells) cells.push_back(utf8(cell));
+      for (int column = 0; column < static_cast<int>(row_cells.size()); ++column) {
+        cells.push_back(utf8(row_cells[column]));
+        if (table.highlighter() == nullptr) continue;
+        table.highlighter()->highlights(column, row_cells[column], spans);
+        for (const TextSpan& span : spans) matches.push_back(Json::array({row, column, span.start, span.length}));
+      }
       rows.push_back(std::move(cells));
     }
     result["rows"] = std::move(rows);
+    // Every row of the dump is on view: the highlighted stretches of all its cells.
+    result["matches"] = std::move(matches);
   }
   return result;
 }

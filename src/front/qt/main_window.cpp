@@ -125,7 +125,12 @@ QWidget* MainWindow::create_control(const ControlSpec& spec) {
     case K::status_bar: widget = create_status_bar(parent); break;
     case K::group_box: widget = new QGroupBox(text, parent); break;
     case K::radio_button: widget = new QRadioButton(text, parent); break;
-    case K::check_box: widget = new QCheckBox(text, parent); break;
+    case K::check_box: {
+      auto* box = new QCheckBox(text, parent);
+      box->setChecked(spec.checked);
+      widget = box;
+      break;
+    }
     case K::label: widget = plain_label(text, parent); break;
     case K::button: widget = new QPushButton(text, parent); break;
     case K::combo_box: widget = new QComboBox(parent); break;

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 
+#include "front/qt/match_highlight_delegate.h"
 #include "front/qt/qt_text.h"
 #include "ui/copied_text.h"
 #include "ui/window_operations.h"
@@ -15,6 +16,7 @@ namespace tarnlow {
 
 ReportView::ReportView(TableModel* model, QWidget* parent) : QTableView(parent) {
   setModel(model);
+  setItemDelegate(new MatchHighlightDelegate(this));
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -44,6 +44,10 @@ TEST(Driver, FirstDumpShowsTheFormAsCreated) {
       {"编辑框_值", "", true, true},
       {"按钮_筛选", "筛选", true, true},
       {"按钮_导出", "导出筛选结果", true, true},
+      {"选择框_所有字段", "所有字段", true, true},
+      {"选择框_正则", "正则", true, true},
+      {"选择框_区分大小写", "区分大小写", true, true},
+      {"选择框_结果中筛选", "在结果中筛选", true, true},
   };
   for (const Expected& e : expected) {
     SCOPED_TRACE(e.control);
