@@ -10,6 +10,11 @@ void show_in_page_box(std::string_view text) {
   set_caption(Control::编辑框_页码, text);
 }
 
+bool filter_result_on_view() {
+  const DocumentState& doc = document();
+  return doc.all_lines != nullptr && doc.page_box_text.empty();
+}
+
 void restore_page_box() { set_caption(Control::编辑框_页码, document().page_box_text); }
 
 }  // namespace tarnlow

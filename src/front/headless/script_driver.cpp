@@ -14,6 +14,7 @@
 #include "front/headless/headless_toolkit.h"
 #include "front/headless/state_dump.h"
 #include "ui/form.h"
+#include "ui/window_operations.h"
 
 namespace tarnlow {
 namespace {
@@ -164,6 +165,24 @@ class ScriptSession {
         paths.push_back(text_at(i));
       }
       if (expect(!paths.empty(), "expects at least one path")) window_.drop(std::move(paths));
+    } else if (name == "header" || name == "column_statistics") {
+      if (!expect(arguments == 1 && action[1].is_number_integer(), "expects a column") ||
+          !expect(action[1].get<int>() >= 0 && action[1].get<int>() < table_store().column_count(), "no such column")) {
+        return Step::next;
+      }
+      if (name == "header") window_.click_header(action[1].get<int>());
+      if (name == "column_statistics") window_.choose_column_statistics(action[1].get<int>());
+    } else if (name == "select_cells") {
+      const auto at = [&](std::size_t i) { return action[i].get<std::int64_t>(); };
+      const bool integers = arguments == 4 && std::all_of(action.begin() + 1, action.end(), [](const Json& argument) {
+                              return argument.is_number_integer();
+                            });
+      if (!expect(integers, "expects two corners: row, column, row, column")) return Step::next;
+      const auto is_row = [](std::int64_t row) { return row >= 0 && row < table_store().row_count(); };
+      const auto is_column = [](std::int64_t column) { return column >= 0 && column < table_store().column_count(); };
+      if (expect(is_row(at(1)) && is_column(at(2)) && is_row(at(3)) && is_column(at(4)), "no such cell")) {
+        window_.select_cells({at(1), at(3), static_cast<int>(at(2)), static_cast<int>(at(4))});
+      }
     } else if (name == "tick") {
       const auto control = control_at(1, {ControlKind::timer});
       if (control && expect(arguments == 1, "expects one timer")) window_.tick(*control);
