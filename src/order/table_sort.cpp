@@ -108,7 +108,10 @@ void click_column_header(int column) {
 
 void keep_sort_for_new_result() {
   const DocumentState& doc = document();
-  if (doc.sort && filter_result_on_view() && !main_window_closed() && !column_work_refused()) start_sort(*doc.sort);
+  // A result of one row or none is in every order already.
+  if (doc.sort && filter_result_on_view() && list_row_count() > 1 && !main_window_closed() && !column_work_refused()) {
+    start_sort(*doc.sort);
+  }
 }
 
 }  // namespace tarnlow
