@@ -134,8 +134,7 @@ class RowSorter {
  public:
   RowSorter(const ColumnRows& rows, int column, const std::atomic<bool>& stop, std::atomic<int>& percent,
             const SortLimits& limits)
-      : rows_(rows),
-        count_(static_cast<std::size_t>(rows.count())),
+      : count_(static_cast<std::size_t>(rows.count())),
         stop_(stop),
         percent_(percent),
         limits_(limits),
@@ -505,7 +504,6 @@ class RowSorter {
     return {failure_, read_status_, {}};
   }
 
-  const ColumnRows& rows_;
   const std::size_t count_;
   const std::atomic<bool>& stop_;
   std::atomic<int>& percent_;
