@@ -64,6 +64,15 @@ class ValueCounts {
     }
   }
 
+  // Asks for the value's slot ahead of counting it: the slots lie anywhere in a
+  // table of many megabytes, and a batch of values asked for at once arrives in
+  // about the time one would.
+  void prefetch(std::uint64_t hash) const {
+    const std::size_t slot = slot_of(hash);
+    __builtin_prefetch(&hashes_[slot], 1);
+    __builtin_prefetch(&counts_[slot], 1);
+  }
+
   // How often the value occurred; 0 for none. Once the counting threads are joined.
   std::uint32_t occurrences(std::uint64_t hash) const {
     for (std::size_t slot = slot_of(hash);; slot = next(slot)) {
@@ -114,6 +123,7 @@ struct LengthRecord {
 
 // What one thread found in its half.
 struct Tally {
+  static constexpr std::size_t kBatch = 16;
   std::int64_t empty = 0;
   std::int64_t distinct = 0;
   std::int64_t numbers = 0;
@@ -124,16 +134,29 @@ struct Tally {
   LengthRecord shortest;
   LengthRecord longest;
 
+  // The hashes of values whose slots have been asked for, not yet counted.
+  std::array<std::uint64_t, kBatch> pending{};
+  std::size_t pending_count = 0;
+
   void take(std::string_view value, std::int64_t row, BillNumber& number, ValueCounts& counts) {
     if (is_blank_value(value)) {
       ++empty;
       return;
     }
-    if (counts.count(hash_of(value))) ++distinct;
+    if (pending_count == kBatch) count_pending(counts);
+    pending[pending_count] = hash_of(value);
+    counts.prefetch(pending[pending_count++]);
     if (read_bill_number(value, number)) take_number(number);
     const std::size_t characters = characters_in(value);
     if (!shortest.found || characters < shortest.characters) shortest = {true, characters, row, std::string(value)};
     if (!longest.found || characters > longest.characters) longest = {true, characters, row, std::string(value)};
+  }
+
+  void count_pending(ValueCounts& counts) {
+    for (std::size_t i = 0; i < pending_count; ++i) {
+      if (counts.count(pending[i])) ++distinct;
+    }
+    pending_count = 0;
   }
 
   void take_number(const BillNumber& number) {
@@ -216,6 +239,7 @@ class StatisticsPass {
       }
       tally.take(value, row, number, counts_);
     }
+    tally.count_pending(counts_);
   }
 
   ColumnStatisticsReport report_of(const Tally& tally) const {
