@@ -182,7 +182,11 @@ double nearest_double(const BillNumber& number) {
   const std::string text = plain_text(number, 0);
   double value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error == std::errc::result_out_of_range) return number.negative ? -HUGE_VAL : HUGE_VAL;
+  if (error == std::errc::result_out_of_range) {
+    // Too large for a double reads as infinity; too small, without a whole part, as zero.
+    const double magnitude = number.digits.size() == static_cast<std::size_t>(number.decimals) ? 0.0 : HUGE_VAL;
+    return number.negative ? -magnitude : magnitude;
+  }
   return value;
 }
 

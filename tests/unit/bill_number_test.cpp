@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,12 +107,22 @@ TEST(BillNumber, ComparesByValueAndKnowsWhatADoubleHolds) {
   }
 
   struct Digits {
-    const char* text;
+    std::string text;
     int significant;
     double nearest;
   };
-  const Digits digits[] = {{"0", 0, 0.0},        {"0.0100", 1, 0.01}, {"1200", 4, 1200.0},
-                           {"-12.30", 3, -12.3}, {"0.1", 1, 0.1},     {"123456789012345678", 18, 123456789012345678.0}};
+  // Beyond what a double holds, both ways.
+  const std::string zeros(400, '0');
+  const Digits digits[] = {{"0", 0, 0.0},
+                           {"0.0100", 1, 0.01},
+                           {"1200", 4, 1200.0},
+                           {"-12.30", 3, -12.3},
+                           {"0.1", 1, 0.1},
+                           {"123456789012345678", 18, 123456789012345678.0},
+                           {"1" + zeros, 401, HUGE_VAL},
+                           {"-1" + zeros, 401, -HUGE_VAL},
+                           {"0." + zeros + "1", 1, 0.0},
+                           {"-0." + zeros + "1", 1, -0.0}};
   for (const Digits& d : digits) {
     SCOPED_TRACE(d.text);
     BillNumber number;
