@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "base/text_conversion.h"
 
@@ -18,6 +19,15 @@ constexpr char32_t kFullWidthOffset = 0xFEE0;
 constexpr char32_t kYenSign = 0x00A5;
 constexpr char32_t kFullWidthYenSign = 0xFFE5;
 constexpr char32_t kYuan = 0x5143;
+
+// The first byte of an order key; the others are never as small.
+constexpr char kNegativeClass = 1;
+constexpr char kZeroClass = 2;
+constexpr char kPositiveClass = 3;
+// A place of the first significant digit takes five bytes of seven bits.
+constexpr int kExponentBytes = 5;
+constexpr std::int64_t kExponentBias = std::int64_t{1} << (7 * kExponentBytes - 1);
+constexpr unsigned char kNegativeEnd = 0xFF;
 
 bool is_blank(char32_t c) { return c == ' ' || c == '\t'; }
 bool is_digit(char32_t c) { return c >= '0' && c <= '9'; }
@@ -158,6 +168,33 @@ int significant_digits(const BillNumber& number) {
   const std::size_t whole = number.digits.size() - static_cast<std::size_t>(number.decimals);
   // Trailing zeros of the whole part carry value; those of the decimals do not.
   return static_cast<int>(std::max(last + 1, whole) - first);
+}
+
+void append_order_key(const BillNumber& number, std::string& key) {
+  const std::size_t first = number.digits.find_first_not_of('0');
+  if (first == std::string::npos) {
+    key.push_back(kZeroClass);
+    return;
+  }
+  const bool negative = number.negative;
+  key.push_back(negative ? kNegativeClass : kPositiveClass);
+  // The place of the first significant digit: 1 for 1.5, 0 for 0.15, -1 for 0.015.
+  const auto whole = static_cast<std::int64_t>(number.digits.size()) - number.decimals;
+  const auto exponent = static_cast<std::uint64_t>(whole - static_cast<std::int64_t>(first) + kExponentBias);
+  // Seven bits a byte with the high bit set, so that no byte is zero; a negative
+  // number's turned round, as are its digits: the larger its magnitude, the earlier.
+  for (int shift = 7 * (kExponentBytes - 1); shift >= 0; shift -= 7) {
+    const auto bits = static_cast<unsigned char>(exponent >> shift & 0x7F);
+    key.push_back(static_cast<char>(0x80 | (negative ? 0x7F - bits : bits)));
+  }
+  // Two digits a byte, 1 to 100; an odd last digit is paired with 0.
+  const std::size_t last = number.digits.find_last_not_of('0');
+  for (std::size_t i = first; i <= last; i += 2) {
+    const int pair = 1 + 10 * (number.digits[i] - '0') + (i + 1 <= last ? number.digits[i + 1] - '0' : 0);
+    key.push_back(static_cast<char>(negative ? 101 - pair : pair));
+  }
+  // A negative number that ends where another goes on is the larger.
+  if (negative) key.push_back(static_cast<char>(kNegativeEnd));
 }
 
 double nearest_double(const BillNumber& number) {

@@ -37,6 +37,12 @@ std::strong_ordering compare_values(const BillNumber& a, const BillNumber& b);
 // zeros and the trailing zeros of its decimals; 0 for zero.
 int significant_digits(const BillNumber& number);
 
+// Appends bytes that compare as the numbers do, byte by byte, a key before any
+// longer one it begins: -12.5 before -2 before 0 before 0.05 before 1.50, equal
+// to 1.5. NOTE: No byte is zero, so that a key cut anywhere and padded with zeros
+// still says where it ended.
+void append_order_key(const BillNumber& number, std::string& key);
+
 // The nearest double, rounded as a decimal reader rounds.
 double nearest_double(const BillNumber& number);
 

@@ -77,12 +77,14 @@ TEST(BillNumber, ReadsTheFormsBillsWriteAndNothingElse) {
   }
 }
 
+// Compared directly and by their order keys, which must agree.
 TEST(BillNumber, ComparesByValueAndKnowsWhatADoubleHolds) {
   struct Case {
-    const char* a;
-    const char* b;
+    std::string a;
+    std::string b;
     int order;  // of a against b
   };
+  const std::string zeros(400, '0');
   const Case cases[] = {
       {"1.5", "1.50", 0},
       {"-0", "0.0", 0},
@@ -94,9 +96,22 @@ TEST(BillNumber, ComparesByValueAndKnowsWhatADoubleHolds) {
       {"(3)", "-3.00", 0},
       // Twenty digits: one double stands for both.
       {"12345678901234567890", "12345678901234567891", -1},
+      {"-12345678901234567890", "-12345678901234567891", 1},
+      // One number's digits begin the other's.
+      {"1.2", "1.25", -1},
+      {"-1.2", "-1.25", 1},
+      {"12", "12.5", -1},
+      {"-12", "-12.5", 1},
+      {"0.015", "0.15", -1},
+      {"-0.015", "-0.15", 1},
+      // Beyond what a double holds, both ways.
+      {"1" + zeros, "2" + zeros, -1},
+      {"-1" + zeros, "-2" + zeros, 1},
+      {"0." + zeros + "1", "0", 1},
+      {"-0." + zeros + "1", "0." + zeros + "1", -1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.a) + " against " + c.b);
+    SCOPED_TRACE(c.a + " against " + c.b);
     BillNumber a;
     BillNumber b;
     ASSERT_TRUE(read_bill_number(c.a, a));
@@ -104,6 +119,12 @@ TEST(BillNumber, ComparesByValueAndKnowsWhatADoubleHolds) {
     const std::strong_ordering order = compare_values(a, b);
     EXPECT_EQ(order < 0 ? -1 : order > 0 ? 1 : 0, c.order);
     EXPECT_EQ(compare_values(b, a), 0 <=> order);
+    std::string key_a;
+    std::string key_b;
+    append_order_key(a, key_a);
+    append_order_key(b, key_b);
+    EXPECT_EQ(key_a <=> key_b, order);
+    EXPECT_EQ(key_a.find('\0'), std::string::npos);
   }
 
   struct Digits {
@@ -111,8 +132,6 @@ TEST(BillNumber, ComparesByValueAndKnowsWhatADoubleHolds) {
     int significant;
     double nearest;
   };
-  // Beyond what a double holds, both ways.
-  const std::string zeros(400, '0');
   const Digits digits[] = {{"0", 0, 0.0},
                            {"0.0100", 1, 0.01},
                            {"1200", 4, 1200.0},
