@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
@@ -27,8 +29,6 @@
 namespace tarnlow {
 namespace {
 
-// Empty values sort last; no value's key is this.
-constexpr std::uint64_t kEmptyKey = std::numeric_limits<std::uint64_t>::max();
 constexpr std::size_t kKeyBytes = sizeof(std::uint64_t);
 // A double tells apart any two numbers of this many significant digits.
 constexpr int kExactDigits = 15;
@@ -50,26 +50,45 @@ std::uint64_t ordered_bits(double value) {
   return bits >> 63 != 0 ? ~bits : bits | std::uint64_t{1} << 63;
 }
 
-// Eight bytes of a sort key as one number that orders as they do; missing bytes
-// are zeros, which no sort key holds.
+// Whether the number's nearest double orders it among any other numbers of the
+// column: it has few enough digits and is neither too large nor too small for a
+// double to hold it exactly enough.
+bool double_orders(const BillNumber& number, double nearest) {
+  const int digits = significant_digits(number);
+  if (digits == 0) return true;
+  const double magnitude = std::abs(nearest);
+  return digits <= kExactDigits && magnitude >= DBL_MIN && magnitude <= DBL_MAX;
+}
+
+// Up to eight bytes of a key as one number that orders as they do; missing bytes
+// are zeros, which no key holds.
 std::uint64_t packed_key(std::span<const std::uint8_t> bytes) {
   std::uint64_t key = 0;
   for (std::size_t i = 0; i < kKeyBytes; ++i) key = key << 8 | (i < bytes.size() ? bytes[i] : 0);
   return key;
 }
 
-// One bit for each row or position. Threads that may share a word set bits with
-// set_shared; a word only one thread writes may be set plainly.
+// One bit for each row or position. Threads that may share a word set and reset
+// bits with the _shared forms; a word only one thread writes may be set plainly.
 class Bits {
  public:
   explicit Bits(std::size_t count) : words_((count + 63) / 64, 0) {}
   bool test(std::size_t i) const { return (words_[i / 64] >> (i % 64) & 1) != 0; }
   void set(std::size_t i) { words_[i / 64] |= bit(i); }
   void set_shared(std::size_t i) { std::atomic_ref(words_[i / 64]).fetch_or(bit(i), std::memory_order_relaxed); }
-  // Clears rows [first, last), first a multiple of 64.
+  void reset_shared(std::size_t i) { std::atomic_ref(words_[i / 64]).fetch_and(~bit(i), std::memory_order_relaxed); }
+  // Clears bits [first, last), first a multiple of 64.
   void clear(std::size_t first, std::size_t last) {
     std::fill(words_.begin() + static_cast<std::ptrdiff_t>(first / 64),
               words_.begin() + static_cast<std::ptrdiff_t>((last + 63) / 64), 0);
+  }
+  // The first set bit in [from, end), or `end` when there is none.
+  std::size_t next(std::size_t from, std::size_t end) const {
+    for (std::size_t i = from; i < end; i = (i / 64 + 1) * 64) {
+      const std::uint64_t rest = words_[i / 64] >> (i % 64);
+      if (rest != 0) return std::min(end, i + static_cast<std::size_t>(std::countr_zero(rest)));
+    }
+    return end;
   }
 
  private:
@@ -130,6 +149,12 @@ struct EntryBlock {
   std::unique_ptr<SortEntry[], Free> entries;
 };
 
+// Two numbers below 2^32 in one: a row and its position, or the first and last
+// position of a group, ordered by the first.
+std::uint64_t pair_of(std::size_t high, std::size_t low) { return std::uint64_t{high} << 32 | low; }
+std::size_t high_of(std::uint64_t pair) { return static_cast<std::size_t>(pair >> 32); }
+std::size_t low_of(std::uint64_t pair) { return static_cast<std::size_t>(pair & 0xFFFF'FFFF); }
+
 class RowSorter {
  public:
   RowSorter(const ColumnRows& rows, int column, const std::atomic<bool>& stop, std::atomic<int>& percent,
@@ -139,7 +164,9 @@ class RowSorter {
         percent_(percent),
         limits_(limits),
         unsettled_(count_),
+        empty_(count_),
         new_value_(count_),
+        open_(count_),
         makers_{KeyMaker(rows, column, limits), KeyMaker(rows, column, limits)} {}
 
   SortResult run(SortDirection direction) {
@@ -150,16 +177,13 @@ class RowSorter {
     if (!makers_[0].collation.usable()) return {SortOutcome::out_of_memory, {}, {}};
 
     if (!make_keys()) return failure();
-    if (mode() == KeyMode::dictionary) rank_dictionary_values();
+    const std::size_t values = put_empty_values_last();
+    if (mode() == KeyMode::dictionary) rank_dictionary_values(values);
     std::atomic<std::int64_t> sorted{0};
-    const bool done = sort_entries(entries_, count_, stop_, sorted);
-    if (!done) return failure();
+    if (!sort_entries(entries_, values, stop_, sorted)) return failure();
     show_progress(kSortDonePercent);
-    const std::size_t values =
-        std::partition_point(entries_, entries_ + count_, [](const SortEntry& e) { return e.key() != kEmptyKey; }) -
-        entries_;
-    mark_new_values();
-    if (mode() != KeyMode::dictionary && !settle_ties()) return failure();
+    mark_new_values(values);
+    if (!settle_ties(values)) return failure();
     if (direction == SortDirection::descending) reverse_values(values);
     show_progress(100);
     return {SortOutcome::sorted, FileReadStatus::ok, take_order()};
@@ -170,6 +194,11 @@ class RowSorter {
     std::size_t first;
     std::size_t last;
   };
+
+  static std::array<Half, 2> halves_of(std::size_t first, std::size_t last) {
+    const std::size_t middle = first + (last - first) / 2;
+    return {Half{first, middle}, Half{middle, last}};
+  }
 
   // ---- Keys ----
 
@@ -216,6 +245,7 @@ class RowSorter {
     KeyMaker& maker = makers_[static_cast<std::size_t>(thread)];
     maker.dictionary.clear();
     unsettled_.clear(half.first, half.last);
+    empty_.clear(half.first, half.last);
     for (std::size_t row = half.first; row < half.last; ++row) {
       if ((row - half.first) % kRowsBetweenChecks == 0) {
         if (failed() || this->mode() != mode) return false;
@@ -228,12 +258,16 @@ class RowSorter {
         fail(SortOutcome::unreadable, maker.reader.status());
         return false;
       }
+      entries_[row] = {0, 0, static_cast<std::uint32_t>(row)};
+      if (is_blank_value(value)) {
+        empty_.set(row);
+        continue;
+      }
       const std::optional<std::uint64_t> key = key_of(maker, value, row, thread, mode);
       if (!key) {
         move_on_from(mode);
         return false;
       }
-      entries_[row] = {0, 0, static_cast<std::uint32_t>(row)};
       entries_[row].set_key(*key);
     }
     return true;
@@ -242,12 +276,12 @@ class RowSorter {
   // Nothing when the value does not fit the mode.
   std::optional<std::uint64_t> key_of(KeyMaker& maker, std::string_view value, std::size_t row, int thread,
                                       KeyMode mode) {
-    if (is_blank_value(value)) return kEmptyKey;
     switch (mode) {
       case KeyMode::number: {
         if (!read_bill_number(value, maker.number)) return std::nullopt;
-        if (significant_digits(maker.number) > kExactDigits) unsettled_.set(row);
-        return ordered_bits(nearest_double(maker.number));
+        const double nearest = nearest_double(maker.number);
+        if (!double_orders(maker.number, nearest)) unsettled_.set(row);
+        return ordered_bits(nearest);
       }
       case KeyMode::dictionary: {
         const std::optional<std::uint32_t> number = maker.dictionary.number_of(value);
@@ -258,12 +292,7 @@ class RowSorter {
       case KeyMode::text_prefix: {
         const std::size_t got = maker.collation.key_part(value, 0, maker.key_part);
         if (got > kKeyBytes) unsettled_.set(row);
-        const std::uint64_t key = packed_key(std::span(maker.key_part).first(std::min(got, kKeyBytes)));
-        if (key == kEmptyKey) {
-          unsettled_.set(row);
-          return kEmptyKey - 1;
-        }
-        return key;
+        return packed_key(std::span(maker.key_part).first(std::min(got, kKeyBytes)));
       }
     }
     return std::nullopt;
@@ -279,9 +308,23 @@ class RowSorter {
     }
   }
 
+  // Moves the rows of empty values behind the others, both in file order, and
+  // answers how many rows have a value.
+  std::size_t put_empty_values_last() {
+    std::size_t values = 0;
+    for (std::size_t row = 0; row < count_; ++row) {
+      if (!empty_.test(row)) entries_[values++] = entries_[row];
+    }
+    std::size_t position = values;
+    for (std::size_t row = 0; row < count_; ++row) {
+      if (empty_.test(row)) entries_[position++] = {0, 0, static_cast<std::uint32_t>(row)};
+    }
+    return values;
+  }
+
   // Every value both threads met, in the collation's order: equal sort keys share
   // a rank.
-  void rank_dictionary_values() {
+  void rank_dictionary_values(std::size_t values) {
     struct Ranked {
       std::string key;
       int thread;
@@ -290,9 +333,9 @@ class RowSorter {
     std::vector<Ranked> ranked;
     for (int thread = 0; thread < 2; ++thread) {
       KeyMaker& maker = makers_[static_cast<std::size_t>(thread)];
-      const auto values = maker.dictionary.values();
-      for (std::uint32_t number = 0; number < values.size(); ++number) {
-        maker.collation.key(*values[number], maker.key);
+      const auto dictionary_values = maker.dictionary.values();
+      for (std::uint32_t number = 0; number < dictionary_values.size(); ++number) {
+        maker.collation.key(*dictionary_values[number], maker.key);
         ranked.push_back({maker.key, thread, number});
       }
     }
@@ -305,9 +348,9 @@ class RowSorter {
       if (i > 0 && ranked[i].key != ranked[i - 1].key) ++rank;
       rank_of[static_cast<std::size_t>(ranked[i].thread)][ranked[i].number] = rank;
     }
-    for (std::size_t row = 0; row < count_; ++row) {
-      SortEntry& entry = entries_[row];
-      if (entry.key() != kEmptyKey) entry.set_key(rank_of[entry.key_high][entry.key_low]);
+    for (std::size_t position = 0; position < values; ++position) {
+      SortEntry& entry = entries_[position];
+      entry.set_key(rank_of[entry.key_high][entry.key_low]);
     }
   }
 
@@ -315,138 +358,155 @@ class RowSorter {
 
   // Marks each position whose key differs from the one before: there a new value
   // begins, unless the keys stand for more than they hold (settle_ties).
-  void mark_new_values() {
-    for (std::size_t position = 0; position < count_; ++position) {
+  void mark_new_values(std::size_t values) {
+    for (std::size_t position = 0; position < values; ++position) {
       if (position == 0 || entries_[position].key() != entries_[position - 1].key()) new_value_.set(position);
     }
   }
 
-  // The groups of equal keys whose values may still differ, settled by their
-  // whole values. Each thread settles the groups of one half of the positions, cut
-  // where keys change, so that no group is the work of both.
-  bool settle_ties() {
-    std::size_t middle = count_ / 2;
-    while (middle > 0 && middle < count_ && entries_[middle].key() == entries_[middle - 1].key()) ++middle;
-    const std::array<Half, 2> halves{Half{0, middle}, Half{middle, count_}};
-    run_on_both(halves, [&](int thread, Half half) {
+  // The end of the group of equal keys that begins at `first`.
+  std::size_t group_end(std::size_t first, std::size_t values) const { return new_value_.next(first + 1, values); }
+
+  // The groups of equal keys whose values may still differ are settled in rounds.
+  // Round r keys their rows again by the next eight bytes of what they sort by
+  // (bytes [8r, 8r + 8) of a text's sort key, after the eight of its first key;
+  // bytes [8r - 8, 8r) of a number's order key), sorts each group by those, and
+  // opens the parts still alike whose keys go on for the next round. A round
+  // reads the rows of many groups together in file order, so that they come
+  // through a window of lines rather than one read each.
+  bool settle_ties(std::size_t values) {
+    const std::size_t open_rows = open_first_groups(values);
+    batch_.reserve(std::min(open_rows, limits_.sweep_rows));
+    for (std::size_t round = 1; open_.next(0, values) < values; ++round) {
+      if (!settle_round(values, round)) return false;
+    }
+    return true;
+  }
+
+  // Opens each group of more than one row whose keys may stand for more than one
+  // value; answers how many rows they hold.
+  std::size_t open_first_groups(std::size_t values) {
+    std::size_t rows = 0;
+    for (std::size_t first = 0; first < values;) {
+      const std::size_t last = group_end(first, values);
+      const auto unsettled = [&](const SortEntry& entry) { return unsettled_.test(entry.row); };
+      if (last - first > 1 && std::any_of(entries_ + first, entries_ + last, unsettled)) {
+        open_.set(first);
+        rows += last - first;
+      }
+      first = last;
+    }
+    return rows;
+  }
+
+  // The open groups, batch by batch: as many whole groups as the limit lets
+  // a batch read together, or one larger group alone.
+  bool settle_round(std::size_t values, std::size_t round) {
+    for (std::size_t first = open_.next(0, values); first < values;) {
+      if (round == 1) show_progress(kSortDonePercent + static_cast<int>(first * (99 - kSortDonePercent) / values));
+      std::size_t end = group_end(first, values);
+      if (end - first > limits_.sweep_rows) {
+        if (!settle_large_group(first, end, round)) return false;
+      } else {
+        batch_.clear();
+        for (std::size_t group = first; group < values;) {
+          const std::size_t last = group_end(group, values);
+          if (batch_.size() + (last - group) > limits_.sweep_rows) break;
+          for (std::size_t position = group; position < last; ++position) {
+            batch_.push_back(pair_of(entries_[position].row, position));
+          }
+          end = last;
+          group = open_.next(last, values);
+        }
+        if (!settle_batch(first, end, values, round)) return false;
+      }
+      first = open_.next(end, values);
+    }
+    return true;
+  }
+
+  // The batch holds the row and position of each row of the open groups in
+  // [first, end): their rows are keyed in file order, half on each thread, and
+  // then the groups are sorted, half on each thread.
+  bool settle_batch(std::size_t first, std::size_t end, std::size_t values, std::size_t round) {
+    std::sort(batch_.begin(), batch_.end());
+    run_on_both(halves_of(0, batch_.size()), [&](int thread, Half half) {
       KeyMaker& maker = makers_[static_cast<std::size_t>(thread)];
-      for (std::size_t first = half.first; first < half.last && !failed();) {
-        std::size_t last = first + 1;
-        bool open = unsettled_.test(entries_[first].row);
-        while (last < half.last && entries_[last].key() == entries_[first].key()) {
-          open = open || unsettled_.test(entries_[last].row);
-          ++last;
-        }
-        if (open && last - first > 1 && entries_[first].key() != kEmptyKey) {
-          settle_group(maker, first, last);
-          show_progress(kSortDonePercent + static_cast<int>(last * (100 - kSortDonePercent) / count_));
-        }
-        first = last;
+      for (std::size_t i = half.first; i < half.last; ++i) {
+        if ((i - half.first) % kRowsBetweenChecks == 0 && failed()) return;
+        if (!key_again(maker, high_of(batch_[i]), low_of(batch_[i]), round)) return;
+      }
+    });
+    if (failed()) return false;
+    // The groups, as their first and last positions, in the memory the rows took.
+    batch_.clear();
+    for (std::size_t group = first; group < end;) {
+      const std::size_t last = group_end(group, values);
+      batch_.push_back(pair_of(group, last));
+      group = open_.next(last, end);
+    }
+    run_on_both(halves_of(0, batch_.size()), [&](int, Half half) {
+      for (std::size_t i = half.first; i < half.last; ++i) {
+        const std::size_t group = high_of(batch_[i]);
+        const std::size_t last = low_of(batch_[i]);
+        std::sort(entries_ + group, entries_ + last);
+        split_group(group, last);
       }
     });
     return !failed();
   }
 
-  // The rows of a group stand in file order, as the sort left them, so that they
-  // are read in order.
-  void settle_group(KeyMaker& maker, std::size_t first, std::size_t last) {
-    if (mode() == KeyMode::number) {
-      settle_numbers(maker, first, last);
-    } else if (!settle_texts(maker, first, last)) {
-      settle_texts_in_rounds(maker, first, last, 1);
-    }
-  }
-
-  // Reads the group's values; false when stopped or a read failed.
-  template <typename Take>
-  bool read_group(KeyMaker& maker, std::size_t first, std::size_t last, Take take) {
-    for (std::size_t position = first; position < last; ++position) {
-      if ((position - first) % kRowsBetweenChecks == 0 && (stop_ || failed())) return false;
-      const std::string_view value = maker.reader.value(entries_[position].row);
-      if (maker.reader.status() != FileReadStatus::ok) {
-        fail(SortOutcome::unreadable, maker.reader.status());
-        return false;
+  // A group too large for a batch stands in file order already: it is keyed
+  // half on each thread, then sorted on both.
+  bool settle_large_group(std::size_t first, std::size_t last, std::size_t round) {
+    run_on_both(halves_of(first, last), [&](int thread, Half half) {
+      KeyMaker& maker = makers_[static_cast<std::size_t>(thread)];
+      for (std::size_t position = half.first; position < half.last; ++position) {
+        if ((position - half.first) % kRowsBetweenChecks == 0 && failed()) return;
+        if (!key_again(maker, entries_[position].row, position, round)) return;
       }
-      if (!take(position, value)) return false;
-    }
+    });
+    std::atomic<std::int64_t> sorted{0};
+    if (failed() || !sort_entries(entries_ + first, last - first, stop_, sorted)) return false;
+    split_group(first, last);
     return true;
   }
 
-  // Puts the group in the order of `ordered` (its entries with what they sort
-  // by), marking where the values change.
-  template <typename Member, typename Compare>
-  void reorder_group(std::vector<Member>& ordered, std::size_t first, Compare compare) {
-    std::stable_sort(ordered.begin(), ordered.end(),
-                     [&](const Member& a, const Member& b) { return compare(a, b) < 0; });
-    for (std::size_t i = 0; i < ordered.size(); ++i) {
-      entries_[first + i] = ordered[i].entry;
-      if (i > 0 && compare(ordered[i - 1], ordered[i]) != 0) new_value_.set_shared(first + i);
+  // Keys the entry at `position` by the round's bytes of row `row`'s value; false
+  // when the row could not be read.
+  bool key_again(KeyMaker& maker, std::size_t row, std::size_t position, std::size_t round) {
+    const std::string_view value = maker.reader.value(static_cast<std::int64_t>(row));
+    if (maker.reader.status() != FileReadStatus::ok) {
+      fail(SortOutcome::unreadable, maker.reader.status());
+      return false;
     }
-  }
-
-  void settle_numbers(KeyMaker& maker, std::size_t first, std::size_t last) {
-    struct Member {
-      SortEntry entry;
-      BillNumber number;
-    };
-    std::vector<Member> members;
-    members.reserve(last - first);
-    const bool read = read_group(maker, first, last, [&](std::size_t position, std::string_view value) {
-      members.push_back({entries_[position], {}});
-      return read_bill_number(value, members.back().number);
-    });
-    if (!read) return;
-    reorder_group(members, first, [](const Member& a, const Member& b) {
-      const std::strong_ordering order = compare_values(a.number, b.number);
-      return order < 0 ? -1 : order > 0 ? 1 : 0;
-    });
-  }
-
-  // With the group's whole sort keys; false when they outgrow the limit, and the
-  // group is left as it was.
-  bool settle_texts(KeyMaker& maker, std::size_t first, std::size_t last) {
-    struct Member {
-      SortEntry entry;
-      std::size_t offset;
-      std::size_t length;
-    };
-    std::vector<Member> members;
-    members.reserve(last - first);
-    std::string keys;
-    bool fits = true;
-    const bool read = read_group(maker, first, last, [&](std::size_t position, std::string_view value) {
-      maker.collation.key(value, maker.key);
-      members.push_back({entries_[position], keys.size(), maker.key.size()});
-      keys += maker.key;
-      fits = keys.size() <= limits_.group_key_bytes;
-      return fits;
-    });
-    if (!fits) return false;
-    if (!read) return true;
-    const auto key = [&](const Member& m) { return std::string_view(keys).substr(m.offset, m.length); };
-    reorder_group(members, first, [&](const Member& a, const Member& b) { return key(a).compare(key(b)); });
+    std::size_t got = 0;
+    if (mode() == KeyMode::number) {
+      maker.key.clear();
+      if (read_bill_number(value, maker.number)) append_order_key(maker.number, maker.key);
+      const std::size_t from = std::min((round - 1) * kKeyBytes, maker.key.size());
+      got = std::min(kKeyBytes, maker.key.size() - from);
+      std::memcpy(maker.key_part.data(), maker.key.data() + from, got);
+    } else {
+      got = maker.collation.key_part(value, round * kKeyBytes, std::span(maker.key_part).first(kKeyBytes));
+    }
+    entries_[position].set_key(packed_key(std::span(maker.key_part).first(got)));
     return true;
   }
 
-  // Round r sorts the group by bytes [8r, 8r + 8) of the sort keys, then settles
-  // each part whose bytes are alike and may go on. A part whose last byte is 0
-  // ended within them: its values are equal.
-  void settle_texts_in_rounds(KeyMaker& maker, std::size_t first, std::size_t last, std::size_t round) {
-    const bool read = read_group(maker, first, last, [&](std::size_t position, std::string_view value) {
-      const std::size_t got =
-          maker.collation.key_part(value, round * kKeyBytes, std::span(maker.key_part).first(kKeyBytes));
-      entries_[position].set_key(packed_key(std::span(maker.key_part).first(got)));
-      return true;
-    });
-    if (!read) return;
-    std::sort(entries_ + first, entries_ + last);
-    for (std::size_t part = first; part < last && !failed();) {
+  // After a round sorted the group by its new keys: a new value begins where they
+  // change, and each part of more than one row whose keys go on past these bytes
+  // is opened for the next round. A part whose last byte is 0 ended within them:
+  // its values are equal.
+  // NOTE: Rounds settle groups in ascending positions and open only parts of
+  // groups they have settled, so that a part opened waits for the next round.
+  void split_group(std::size_t first, std::size_t last) {
+    open_.reset_shared(first);
+    for (std::size_t part = first; part < last;) {
       std::size_t end = part + 1;
       while (end < last && entries_[end].key() == entries_[part].key()) ++end;
       if (part > first) new_value_.set_shared(part);
-      if (end - part > 1 && (entries_[part].key() & 0xFF) != 0 && !settle_texts(maker, part, end)) {
-        settle_texts_in_rounds(maker, part, end, round + 1);
-      }
+      if (end - part > 1 && (entries_[part].key() & 0xFF) != 0) open_.set_shared(part);
       part = end;
     }
   }
@@ -457,8 +517,7 @@ class RowSorter {
   // order; the empty values stay last.
   void reverse_values(std::size_t values) {
     for (std::size_t first = 0; first < values;) {
-      std::size_t last = first + 1;
-      while (last < values && !new_value_.test(last)) ++last;
+      const std::size_t last = group_end(first, values);
       std::reverse(entries_ + first, entries_ + last);
       first = last;
     }
@@ -510,10 +569,16 @@ class RowSorter {
   const SortLimits& limits_;
   EntryBlock block_;
   SortEntry* entries_ = nullptr;
-  // Rows whose key may stand for more than one value (by row number).
+  // Rows whose key may stand for more than one value, and rows of empty values
+  // (by row number).
   Bits unsettled_;
-  // Positions where a new value begins.
+  Bits empty_;
+  // Positions where a new value begins, and the first positions of the groups
+  // the present round of settle_ties still has to settle.
   Bits new_value_;
+  Bits open_;
+  // A batch of settle_ties: rows and positions, then groups.
+  std::vector<std::uint64_t> batch_;
   std::array<KeyMaker, 2> makers_;
   std::atomic<int> mode_{static_cast<int>(KeyMode::number)};
   std::atomic<std::int64_t> keyed_{0};

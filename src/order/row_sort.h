@@ -18,9 +18,9 @@ struct SortLimits {
   // value's place is known exactly and no row is read twice.
   std::size_t dictionary_values = std::size_t{1} << 15;
   std::size_t dictionary_bytes = std::size_t{8} << 20;
-  // Sort keys of one group of rows whose keys begin alike, held whole to settle
-  // their order; a larger group is settled in rounds of a few key bytes.
-  std::size_t group_key_bytes = std::size_t{16} << 20;
+  // Rows of groups whose keys begin alike that are read again together, in file
+  // order, eight bytes each while they are; a larger group is read on its own.
+  std::size_t sweep_rows = std::size_t{1} << 22;
 };
 
 enum class SortOutcome { sorted, stopped, out_of_memory, unreadable };
@@ -40,8 +40,9 @@ struct SortResult {
 // Each row gets a key of eight bytes, read in one pass: the number's double; a
 // text's rank among the column's values while there are few of them; otherwise the
 // first bytes of its sort key. Rows whose keys are equal but whose values may
-// differ (more digits than a double holds, longer sort keys) are read again, group
-// by group, and settled by the whole value.
+// differ (more digits than a double holds, longer sort keys) are read again in
+// file order, many groups at once, and keyed by the next bytes of what they sort
+// by until their order is settled.
 SortResult sort_rows(const ColumnRows& rows, int column, SortDirection direction, const std::atomic<bool>& stop,
                      std::atomic<int>& percent, const SortLimits& limits = {});
 

@@ -107,7 +107,7 @@ Values bill_numbers(std::size_t count, std::mt19937& random) {
                                           ""};
   Values values;
   for (std::size_t i = 0; i < count; ++i) {
-    switch (random() % 4) {
+    switch (random() % 5) {
       case 0: values.push_back(forms[random() % forms.size()]); break;
       case 1:
         values.push_back(std::to_string(static_cast<int>(random() % 2000) - 1000) + "." +
@@ -115,6 +115,18 @@ Values bill_numbers(std::size_t count, std::mt19937& random) {
         break;
       // Twenty digits: many share a double, and only their digits tell them apart.
       case 2: values.push_back("1234567890123456789" + std::to_string(random() % 10)); break;
+      // Twenty-eight digits alike in the first twenty-six, and numbers beyond what
+      // a double holds either way, which share its infinity or its zero.
+      case 3: {
+        const std::vector<std::string> beyond = {"42000012342023010112345678" + std::to_string(random() % 100),
+                                                 "-42000012342023010112345678" + std::to_string(random() % 100),
+                                                 std::to_string(random() % 9 + 1) + std::string(400, '0'),
+                                                 "-" + std::to_string(random() % 9 + 1) + std::string(400, '0'),
+                                                 "0." + std::string(400, '0') + std::to_string(random() % 9 + 1),
+                                                 "0"};
+        values.push_back(beyond[random() % beyond.size()]);
+        break;
+      }
       default: values.push_back(std::to_string(random() % 50)); break;
     }
   }
@@ -130,7 +142,10 @@ Values few_texts(std::size_t count, std::mt19937& random) {
 }
 
 Values many_texts(std::size_t count, std::mt19937& random) {
-  const std::vector<std::string> starts = {"北京市朝阳区建国路",
+  // Four U+FFFF make a sort key whose first eight bytes are all 0xFF (EF BF BF is
+  // U+FFFF in UTF-8).
+  const std::vector<std::string> starts = {"\xef\xbf\xbf\xef\xbf\xbf\xef\xbf\xbf\xef\xbf\xbf",
+                                           "北京市朝阳区建国路",
                                            "北京市朝阳区建设路",
                                            "华东",
                                            "华东x",
@@ -158,18 +173,20 @@ TEST(RowSort, OrdersAsThePlainComparisonDoesOnEveryPath) {
     SortLimits limits;
   };
   // Small limits reach every path with few rows: a text column keeps a dictionary
-  // of eight values at most, and groups of alike keys are settled in rounds once
-  // their keys pass 200 bytes. Over 50,000 rows two threads share the work.
+  // of eight values at most, and groups of alike keys are read again 200 rows at
+  // a time, a larger group on its own. Over 50,000 rows two threads share the work.
   const SortLimits small{8, 1 << 10, 200};
   const Case cases[] = {
       {"numbers in every form, one thread", bill_numbers, 500, {}},
       {"numbers in every form, two threads", bill_numbers, 60'000, {}},
+      {"numbers in every form, small batches", bill_numbers, 3'000, small},
       {"few texts in a dictionary", few_texts, 500, {}},
       {"few texts in a dictionary, two threads", few_texts, 60'000, {}},
       {"few texts beyond a small dictionary", few_texts, 500, small},
-      {"many texts, settled whole", many_texts, 3'000, {}},
-      {"many texts, settled in rounds", many_texts, 3'000, small},
-      {"many texts, two threads, in rounds", many_texts, 60'000, small},
+      {"many texts", many_texts, 3'000, {}},
+      {"many texts, small batches", many_texts, 3'000, small},
+      {"many texts, two threads", many_texts, 60'000, {}},
+      {"many texts, two threads, small batches", many_texts, 60'000, small},
   };
   for (const Case& c : cases) {
     std::mt19937 random(7);
