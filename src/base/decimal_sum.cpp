@@ -1,10 +1,13 @@
 #include "base/decimal_sum.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace tarnlow {
 namespace {
 
+// Any number of this many digits fits in 64 bits.
+constexpr std::size_t kDigitsIn64Bits = 19;
 // Has no positive counterpart.
 constexpr __int128 kMostNegative = static_cast<__int128>(static_cast<unsigned __int128>(1) << 127);
 
@@ -19,10 +22,18 @@ bool DecimalSum::scale_up(Units& units, int places) {
 
 void DecimalSum::add(const BillNumber& number) {
   Units units = 0;
-  for (const char digit : number.digits) {
-    if (__builtin_mul_overflow(units, Units{10}, &units) || __builtin_add_overflow(units, Units{digit - '0'}, &units)) {
-      overflowed_ = true;
-      return;
+  if (number.digits.size() <= kDigitsIn64Bits) {
+    // The common amount, added up in a machine word.
+    std::uint64_t small = 0;
+    for (const char digit : number.digits) small = small * 10 + static_cast<std::uint64_t>(digit - '0');
+    units = small;
+  } else {
+    for (const char digit : number.digits) {
+      if (__builtin_mul_overflow(units, Units{10}, &units) ||
+          __builtin_add_overflow(units, Units{digit - '0'}, &units)) {
+        overflowed_ = true;
+        return;
+      }
     }
   }
   add_units(number.negative ? -units : units, number.decimals);
