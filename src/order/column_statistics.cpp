@@ -2,19 +2,22 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <bit>
 #include <functional>
-#include <memory>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/bill_number.h"
 #include "base/decimal_sum.h"
+#include "base/huge_pages.h"
 
 namespace tarnlow {
 namespace {
@@ -23,9 +26,12 @@ constexpr std::int64_t kRowsBetweenChecks = 64;
 // Below this many rows a second thread costs more than it saves.
 constexpr std::int64_t kRowsWorthAHelper = 50'000;
 constexpr std::size_t kTopValues = 10;
-// The first pass's share of the progress bar; the second reads until the most
-// frequent values are met.
-constexpr int kFirstPassPercent = 90;
+// The reading's share of the progress bar; counting the values takes the rest.
+constexpr int kReadingPercent = 90;
+// About as many distinct values as a part of the hashes may hold for its table
+// of counts to stay in the processor's cache.
+constexpr std::size_t kValuesAPart = std::size_t{1} << 15;
+constexpr int kMostPartBits = 10;
 
 std::uint64_t hash_of(std::string_view value) {
   const std::uint64_t hash = std::hash<std::string_view>()(value);
@@ -37,95 +43,156 @@ std::size_t characters_in(std::string_view utf8) {
       utf8.begin(), utf8.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
 }
 
-// The hashes of the distinct values and how often each occurred, in open
-// addressing. Both threads count into it at once; a slot is claimed by setting
-// its hash, so two threads that meet a new value at once count it in one slot.
-class ValueCounts {
+// A non-empty value's hash and its row, in twelve bytes.
+struct HashedRow {
+  std::uint32_t hash_high;
+  std::uint32_t hash_low;
+  std::uint32_t row;
+
+  std::uint64_t hash() const { return std::uint64_t{hash_high} << 32 | hash_low; }
+};
+
+// The hashed rows of one half, as many as its rows at most, on huge pages of
+// which only those written take memory: filling a hundred megabytes of small
+// pages would cost a page fault every 340 rows.
+class HashedRows {
  public:
-  // Room for `values` distinct values with a quarter more slots; the slots come
-  // zeroed from the system, and only those used take memory.
-  explicit ValueCounts(std::size_t values)
-      : capacity_(values + values / 4 + 16),
-        hashes_(static_cast<std::uint64_t*>(std::calloc(capacity_, sizeof(std::uint64_t)))),
-        counts_(static_cast<std::uint32_t*>(std::calloc(capacity_, sizeof(std::uint32_t)))) {
-    if (hashes_ == nullptr || counts_ == nullptr) throw std::bad_alloc();
+  explicit HashedRows(std::size_t most)
+      : length_(huge_page_length(std::max<std::size_t>(most, 1) * sizeof(HashedRow))),
+        rows_(reinterpret_cast<HashedRow*>(map_huge_pages(length_))) {
+    if (rows_ == nullptr) throw std::bad_alloc();
   }
+  ~HashedRows() { unmap_huge_pages(rows_, length_); }
+  HashedRows(const HashedRows&) = delete;
+  HashedRows& operator=(const HashedRows&) = delete;
 
+  void push_back(std::uint64_t hash, std::int64_t row) {
+    rows_[size_++] = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(hash),
+                      static_cast<std::uint32_t>(row)};
+  }
+  std::span<HashedRow> all() { return {rows_, size_}; }
+
+ private:
+  std::size_t length_;
+  HashedRow* rows_;
+  std::size_t size_ = 0;
+};
+
+// Puts the rows in 2^bits parts by the top bits of their hashes, part after part,
+// in place; answers where each part begins, and where the last ends.
+std::vector<std::size_t> split_into_parts(std::span<HashedRow> rows, int bits) {
+  const int shift = 64 - bits;
+  const std::size_t parts = std::size_t{1} << bits;
+  const auto part_of = [&](const HashedRow& row) { return static_cast<std::size_t>(row.hash() >> shift); };
+  std::vector<std::size_t> starts(parts + 1, 0);
+  for (const HashedRow& row : rows) ++starts[part_of(row) + 1];
+  for (std::size_t part = 0; part < parts; ++part) starts[part + 1] += starts[part];
+  // Each row is carried to the next free place of its part, and the row found
+  // there carried on in turn, until one belongs where the carrying began.
+  std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+  for (std::size_t part = 0; part < parts; ++part) {
+    while (next[part] < starts[part + 1]) {
+      HashedRow carried = rows[next[part]];
+      for (std::size_t home = part_of(carried); home != part; home = part_of(carried)) {
+        std::swap(carried, rows[next[home]++]);
+      }
+      rows[next[part]++] = carried;
+    }
+  }
+  return starts;
+}
+
+// A distinct value: how often it occurred and its first row.
+struct Occurrences {
+  std::uint64_t hash = 0;  // 0: a free slot
+  std::uint32_t count = 0;
+  std::uint32_t first_row = 0;
+};
+
+// More often first; as often, the first met first.
+bool more_frequent(const Occurrences& a, const Occurrences& b) {
+  return a.count != b.count ? a.count > b.count : a.first_row < b.first_row;
+}
+
+// The distinct values of one part of the hashes, in open addressing that grows
+// with them; one for each thread, used for part after part.
+class PartCounts {
+ public:
   // Counts one occurrence; true when it is the value's first.
-  bool count(std::uint64_t hash) {
-    for (std::size_t slot = slot_of(hash);; slot = next(slot)) {
-      std::atomic_ref held(hashes_[slot]);
-      std::uint64_t seen = held.load(std::memory_order_relaxed);
-      const bool claimed = seen == 0 && held.compare_exchange_strong(seen, hash, std::memory_order_relaxed);
-      if (claimed || seen == hash) {
-        std::atomic_ref(counts_[slot]).fetch_add(1, std::memory_order_relaxed);
-        return claimed;
-      }
+  bool count(std::uint64_t hash, std::uint32_t row) {
+    if (4 * (used_ + 1) > 3 * slots_.size()) grow();
+    Occurrences& slot = slot_for(slots_, hash);
+    if (slot.hash == hash) {
+      ++slot.count;
+      slot.first_row = std::min(slot.first_row, row);
+      return false;
     }
+    slot = {hash, 1, row};
+    ++used_;
+    return true;
   }
-
-  // Asks for the value's slot ahead of counting it: the slots lie anywhere in a
-  // table of many megabytes, and a batch of values asked for at once arrives in
-  // about the time one would.
-  void prefetch(std::uint64_t hash) const {
-    const std::size_t slot = slot_of(hash);
-    __builtin_prefetch(&hashes_[slot], 1);
-    __builtin_prefetch(&counts_[slot], 1);
-  }
-
-  // How often the value occurred; 0 for none. Once the counting threads are joined.
-  std::uint32_t occurrences(std::uint64_t hash) const {
-    for (std::size_t slot = slot_of(hash);; slot = next(slot)) {
-      if (hashes_[slot] == hash) return counts_[slot];
-      if (hashes_[slot] == 0) return 0;
-    }
-  }
-
-  // The largest counts, most first, as many as `most` or the distinct values.
-  std::vector<std::uint32_t> largest_counts(std::size_t most) const {
-    std::vector<std::uint32_t> largest;
-    for (std::size_t slot = 0; slot < capacity_; ++slot) {
-      if (hashes_[slot] == 0) continue;
-      if (largest.size() < most) {
-        largest.push_back(counts_[slot]);
-        std::push_heap(largest.begin(), largest.end(), std::greater<>());
-      } else if (counts_[slot] > largest.front()) {
-        std::pop_heap(largest.begin(), largest.end(), std::greater<>());
-        largest.back() = counts_[slot];
-        std::push_heap(largest.begin(), largest.end(), std::greater<>());
-      }
-    }
-    std::sort(largest.begin(), largest.end(), std::greater<>());
-    return largest;
+  std::span<const Occurrences> slots() const { return slots_; }
+  void clear() {
+    std::fill(slots_.begin(), slots_.end(), Occurrences{});
+    used_ = 0;
   }
 
  private:
-  struct Free {
-    void operator()(void* block) const { std::free(block); }
-  };
-  std::size_t slot_of(std::uint64_t hash) const {
-    return static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * capacity_) >> 64);
+  static Occurrences& slot_for(std::vector<Occurrences>& slots, std::uint64_t hash) {
+    // The part took the hash's top bits: the slot comes from its low ones.
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      if (slots[slot].hash == hash || slots[slot].hash == 0) return slots[slot];
+    }
   }
-  std::size_t next(std::size_t slot) const { return slot + 1 == capacity_ ? 0 : slot + 1; }
+  void grow() {
+    std::vector<Occurrences> larger(std::max<std::size_t>(1024, 2 * slots_.size()));
+    for (const Occurrences& held : slots_) {
+      if (held.hash != 0) slot_for(larger, held.hash) = held;
+    }
+    slots_ = std::move(larger);
+  }
 
-  std::size_t capacity_;
-  std::unique_ptr<std::uint64_t[], Free> hashes_;
-  std::unique_ptr<std::uint32_t[], Free> counts_;
+  std::vector<Occurrences> slots_;
+  std::size_t used_ = 0;
 };
 
-// A value kept for its length, and where it first occurred.
+// The most frequent values met so far, as many as kTopValues.
+class TopValues {
+ public:
+  void offer(const Occurrences& value) {
+    if (values_.size() == kTopValues && !more_frequent(value, values_.front())) return;
+    if (values_.size() == kTopValues) {
+      std::pop_heap(values_.begin(), values_.end(), more_frequent);
+      values_.pop_back();
+    }
+    values_.push_back(value);
+    std::push_heap(values_.begin(), values_.end(), more_frequent);
+  }
+  // Most frequent first.
+  std::vector<Occurrences> ranked() const {
+    std::vector<Occurrences> ranked = values_;
+    std::sort(ranked.begin(), ranked.end(), more_frequent);
+    return ranked;
+  }
+
+ private:
+  // A heap whose front is the least frequent kept.
+  std::vector<Occurrences> values_;
+};
+
+// A value kept for its length.
 struct LengthRecord {
   bool found = false;
   std::size_t characters = 0;
-  std::int64_t row = 0;
   std::string text;
 };
 
 // What one thread found in its half.
 struct Tally {
-  static constexpr std::size_t kBatch = 16;
+  explicit Tally(std::size_t rows) : hashed(rows) {}
+
   std::int64_t empty = 0;
-  std::int64_t distinct = 0;
   std::int64_t numbers = 0;
   DecimalSum sum;
   int decimals = 0;
@@ -133,30 +200,18 @@ struct Tally {
   std::optional<BillNumber> maximum;
   LengthRecord shortest;
   LengthRecord longest;
+  HashedRows hashed;
 
-  // The hashes of values whose slots have been asked for, not yet counted.
-  std::array<std::uint64_t, kBatch> pending{};
-  std::size_t pending_count = 0;
-
-  void take(std::string_view value, std::int64_t row, BillNumber& number, ValueCounts& counts) {
+  void take(std::string_view value, std::int64_t row, BillNumber& number) {
     if (is_blank_value(value)) {
       ++empty;
       return;
     }
-    if (pending_count == kBatch) count_pending(counts);
-    pending[pending_count] = hash_of(value);
-    counts.prefetch(pending[pending_count++]);
+    hashed.push_back(hash_of(value), row);
     if (read_bill_number(value, number)) take_number(number);
     const std::size_t characters = characters_in(value);
-    if (!shortest.found || characters < shortest.characters) shortest = {true, characters, row, std::string(value)};
-    if (!longest.found || characters > longest.characters) longest = {true, characters, row, std::string(value)};
-  }
-
-  void count_pending(ValueCounts& counts) {
-    for (std::size_t i = 0; i < pending_count; ++i) {
-      if (counts.count(pending[i])) ++distinct;
-    }
-    pending_count = 0;
+    if (!shortest.found || characters < shortest.characters) shortest = {true, characters, std::string(value)};
+    if (!longest.found || characters > longest.characters) longest = {true, characters, std::string(value)};
   }
 
   void take_number(const BillNumber& number) {
@@ -167,10 +222,9 @@ struct Tally {
     if (!maximum || compare_values(number, *maximum) > 0) maximum = number;
   }
 
-  // Adds the tally of the rows after this one's.
+  // Adds the figures of the rows after this one's.
   void add(const Tally& later) {
     empty += later.empty;
-    distinct += later.distinct;
     numbers += later.numbers;
     sum.add(later.sum);
     decimals = std::max(decimals, later.decimals);
@@ -185,43 +239,73 @@ struct Tally {
   }
 };
 
+// What one thread counted in its parts of the hashes.
+struct PartTotals {
+  std::int64_t distinct = 0;
+  TopValues top;
+};
+
 class StatisticsPass {
  public:
   StatisticsPass(const ColumnRows& rows, int column, const std::atomic<bool>& stop, std::atomic<int>& percent)
-      : rows_(rows),
-        column_(column),
-        count_(rows.count()),
-        stop_(stop),
-        percent_(percent),
-        counts_(static_cast<std::size_t>(count_)) {}
+      : rows_(rows), column_(column), count_(rows.count()), stop_(stop), percent_(percent) {}
 
   StatisticsResult run() {
-    std::array<Tally, 2> tallies;
+    if (count_ > std::numeric_limits<std::uint32_t>::max()) return {StatisticsOutcome::out_of_memory, {}, {}};
     const std::int64_t middle = count_ / 2;
-    const auto tally_half = [&](int half) {
+    std::array<Tally, 2> tallies{Tally(static_cast<std::size_t>(middle)),
+                                 Tally(static_cast<std::size_t>(count_ - middle))};
+    on_both_threads([&](int thread) {
+      tally(thread == 0 ? 0 : middle, thread == 0 ? middle : count_, tallies[static_cast<std::size_t>(thread)]);
+    });
+    if (failed_ || stop_) return failure();
+
+    // The values are counted part by part of their hashes, each thread its half
+    // of the parts, from the rows of both halves in file order.
+    const int bits = part_bits();
+    std::array<std::vector<std::size_t>, 2> starts;
+    on_both_threads([&](int thread) {
+      const auto half = static_cast<std::size_t>(thread);
+      starts[half] = split_into_parts(tallies[half].hashed.all(), bits);
+    });
+    std::array<PartTotals, 2> totals;
+    const std::size_t parts = std::size_t{1} << bits;
+    on_both_threads([&](int thread) {
+      const std::size_t first = thread == 0 ? 0 : parts / 2;
+      count_parts({first, first + parts / 2}, parts, tallies, starts, totals[static_cast<std::size_t>(thread)]);
+    });
+    if (failed_ || stop_) return failure();
+
+    tallies[0].add(tallies[1]);
+    StatisticsResult result{StatisticsOutcome::done, FileReadStatus::ok, report_of(tallies[0])};
+    result.report.distinct = totals[0].distinct + totals[1].distinct;
+    for (const Occurrences& value : totals[1].top.ranked()) totals[0].top.offer(value);
+    if (!read_top_values(totals[0].top.ranked(), result.report)) return failure();
+    return result;
+  }
+
+ private:
+  // Runs the work for each thread, the second on a helper thread when the rows
+  // are many enough.
+  template <typename Work>
+  void on_both_threads(Work work) {
+    const auto guarded = [&](int thread) {
       try {
-        const bool first = half == 0;
-        tally(first ? 0 : middle, first ? middle : count_, tallies[static_cast<std::size_t>(half)]);
+        work(thread);
       } catch (const std::bad_alloc&) {
         fail(StatisticsOutcome::out_of_memory, FileReadStatus::ok);
       }
     };
     if (count_ >= kRowsWorthAHelper) {
-      std::thread helper(tally_half, 1);
-      tally_half(0);
+      std::thread helper(guarded, 1);
+      guarded(0);
       helper.join();
     } else {
-      tally_half(0);
-      tally_half(1);
+      guarded(0);
+      guarded(1);
     }
-    if (failed_ || stop_) return failure();
-    tallies[0].add(tallies[1]);
-    StatisticsResult result{StatisticsOutcome::done, FileReadStatus::ok, report_of(tallies[0])};
-    if (!find_top_values(result.report)) return failure();
-    return result;
   }
 
- private:
   void tally(std::int64_t first, std::int64_t last, Tally& tally) {
     ColumnReader reader(rows_, column_);
     BillNumber number;
@@ -230,23 +314,63 @@ class StatisticsPass {
         if (stop_ || failed_) return;
         done_ += kRowsBetweenChecks;
         percent_ =
-            static_cast<int>(std::min(done_.load(), count_) * kFirstPassPercent / std::max<std::int64_t>(count_, 1));
+            static_cast<int>(std::min(done_.load(), count_) * kReadingPercent / std::max<std::int64_t>(count_, 1));
       }
       const std::string_view value = reader.value(row);
       if (reader.status() != FileReadStatus::ok) {
         fail(StatisticsOutcome::unreadable, reader.status());
         return;
       }
-      tally.take(value, row, number, counts_);
+      tally.take(value, row, number);
     }
-    tally.count_pending(counts_);
+  }
+
+  // Two parts at least, one for each thread, and more as the rows may hold more
+  // distinct values.
+  int part_bits() const {
+    const auto values_a_part = static_cast<std::size_t>(count_) / kValuesAPart;
+    return std::clamp(static_cast<int>(std::bit_width(values_a_part)), 1, kMostPartBits);
+  }
+
+  // Counts the values of parts [first, last) of `parts`.
+  void count_parts(std::pair<std::size_t, std::size_t> first_last, std::size_t parts, std::array<Tally, 2>& tallies,
+                   const std::array<std::vector<std::size_t>, 2>& starts, PartTotals& totals) {
+    PartCounts counts;
+    for (std::size_t part = first_last.first; part < first_last.second; ++part) {
+      if (stop_ || failed_) return;
+      counts.clear();
+      for (std::size_t half = 0; half < 2; ++half) {
+        const std::span<HashedRow> rows = tallies[half].hashed.all();
+        for (std::size_t i = starts[half][part]; i < starts[half][part + 1]; ++i) {
+          if (counts.count(rows[i].hash(), rows[i].row)) ++totals.distinct;
+        }
+      }
+      for (const Occurrences& value : counts.slots()) {
+        if (value.hash != 0) totals.top.offer(value);
+      }
+      counted_parts_ += 1;
+      percent_ = kReadingPercent + static_cast<int>(counted_parts_.load() * (100 - kReadingPercent) / parts);
+    }
+  }
+
+  // The texts of the most frequent values, each read from its first row.
+  bool read_top_values(const std::vector<Occurrences>& top, ColumnStatisticsReport& report) {
+    ColumnReader reader(rows_, column_);
+    for (const Occurrences& value : top) {
+      const std::string_view text = reader.value(value.first_row);
+      if (reader.status() != FileReadStatus::ok) {
+        fail(StatisticsOutcome::unreadable, reader.status());
+        return false;
+      }
+      report.top.emplace_back(std::string(text), value.count);
+    }
+    return true;
   }
 
   ColumnStatisticsReport report_of(const Tally& tally) const {
     ColumnStatisticsReport report;
     report.rows = count_;
     report.empty = tally.empty;
-    report.distinct = tally.distinct;
     report.numbers = tally.numbers;
     if (tally.numbers > 0) {
       report.sum = tally.sum.overflowed() ? kSumOverflowText : tally.sum.text();
@@ -257,46 +381,6 @@ class StatisticsPass {
     report.shortest = tally.shortest.text;
     report.longest = tally.longest.text;
     return report;
-  }
-
-  // The ten most frequent values: their counts from the table, their texts from
-  // the rows, read from the first until every one of them is met. Of values as
-  // frequent as the least frequent of the ten, the first met are taken.
-  bool find_top_values(ColumnStatisticsReport& report) {
-    const std::vector<std::uint32_t> largest = counts_.largest_counts(kTopValues);
-    if (largest.empty()) return true;
-    const std::uint32_t least = largest.back();
-    const auto wanted_at_least = static_cast<std::size_t>(std::count(largest.begin(), largest.end(), least));
-    struct Found {
-      std::uint64_t hash;
-      std::uint32_t count;
-      std::string text;
-    };
-    std::vector<Found> found;
-    std::size_t found_at_least = 0;
-    ColumnReader reader(rows_, column_);
-    for (std::int64_t row = 0; row < count_ && found.size() < largest.size(); ++row) {
-      if (row % kRowsBetweenChecks == 0) {
-        if (stop_) return false;
-        percent_ = kFirstPassPercent + static_cast<int>(row * (100 - kFirstPassPercent) / count_);
-      }
-      const std::string_view value = reader.value(row);
-      if (reader.status() != FileReadStatus::ok) {
-        fail(StatisticsOutcome::unreadable, reader.status());
-        return false;
-      }
-      if (is_blank_value(value)) continue;
-      const std::uint64_t hash = hash_of(value);
-      const std::uint32_t count = counts_.occurrences(hash);
-      if (count < least || (count == least && found_at_least == wanted_at_least)) continue;
-      if (std::any_of(found.begin(), found.end(), [&](const Found& f) { return f.hash == hash; })) continue;
-      found.push_back({hash, count, std::string(value)});
-      if (count == least) ++found_at_least;
-    }
-    // Most frequent first; as frequent, in the order met.
-    std::stable_sort(found.begin(), found.end(), [](const Found& a, const Found& b) { return a.count > b.count; });
-    for (Found& f : found) report.top.emplace_back(std::move(f.text), f.count);
-    return true;
   }
 
   void fail(StatisticsOutcome outcome, FileReadStatus status) {
@@ -319,8 +403,8 @@ class StatisticsPass {
   const std::int64_t count_;
   const std::atomic<bool>& stop_;
   std::atomic<int>& percent_;
-  ValueCounts counts_;
   std::atomic<std::int64_t> done_{0};
+  std::atomic<std::size_t> counted_parts_{0};
 
   std::atomic<bool> failed_{false};
   std::mutex failure_mutex_;

@@ -20,12 +20,13 @@ struct StatisticsResult {
 // threads, keeping `percent` (0 to 100) up to date and ending early once `stop`
 // is set. Sums are exact; a sum too large for 38 digits shows as kSumOverflowText.
 //
-// Distinct values are counted by a 64-bit hash of each, in one table of hashes
-// and counts (twelve bytes a slot, a slot for each row and some room), which both
-// threads fill at once; only the slots used take memory. Two values that share a
-// hash (about one chance in a million for ten million distinct values) count as
-// one. The ten most frequent are found from the counts, and their texts and first
-// rows by reading the rows again from the first until all are met.
+// Each thread keeps a 64-bit hash of each non-empty value of its half with the
+// value's row, twelve bytes a row, and the hashes are then counted part by part
+// of their top bits, each part in a table small enough for the processor's
+// cache. Two values that share a hash (about one chance in three hundred
+// thousand for ten million distinct values) count as one. The ten most frequent
+// values are known by their counts and first rows, and their texts are read from
+// those rows.
 StatisticsResult column_statistics(const ColumnRows& rows, int column, const std::atomic<bool>& stop,
                                    std::atomic<int>& percent);
 

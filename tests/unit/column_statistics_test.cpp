@@ -97,6 +97,44 @@ TEST(ColumnStatistics, ManySmallAmountsAddUpExactly) {
   EXPECT_EQ(statistics["top"], top({{"0.1", 15'000}, {"0.2", 15'000}}));
 }
 
+TEST(ColumnStatistics, CountsManyRowsOnBothThreadsInFileOrder) {
+  // 120,000 rows, counted on two threads in several parts: t0 to t11 take every
+  // fourth row from the first, 2,500 each; "late" every fourth row of the second
+  // half, 15,000; every other row a value of its own.
+  std::vector<std::string> values;
+  for (int row = 0; row < 120'000; ++row) {
+    if (row % 4 == 0) {
+      values.push_back("t" + std::to_string(row / 4 % 12));
+    } else if (row % 4 == 1 && row >= 60'000) {
+      values.push_back("late");
+    } else {
+      values.push_back("u" + std::to_string(row));
+    }
+  }
+  const Json statistics = statistics_of(column_of("v", values));
+  const Figures expected{120'000,
+                         0,
+                         75'013,
+                         0,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         nullptr,
+                         "t0",
+                         "u100002",
+                         top({{"late", 15'000},
+                              {"t0", 2'500},
+                              {"t1", 2'500},
+                              {"t2", 2'500},
+                              {"t3", 2'500},
+                              {"t4", 2'500},
+                              {"t5", 2'500},
+                              {"t6", 2'500},
+                              {"t7", 2'500},
+                              {"t8", 2'500}})};
+  EXPECT_EQ(statistics, expected.dump(1));
+}
+
 TEST(ColumnStatistics, CountsTheRowsOnViewAndWaitsLikeAFilter) {
   TemporaryFolder folder;
   // Region and amount; the filter keeps the rows of 华东.
