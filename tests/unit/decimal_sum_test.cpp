@@ -46,6 +46,11 @@ TEST(DecimalSum, SumsAndMeansOnATableOfCases) {
       {"thirds round down", {"1", "0", "0"}, "1", "0.33"},
       {"two thirds round up", {"2", "0", "0"}, "2", "0.67"},
       {"zero", {"-0.00"}, "0.00", "0.0000"},
+      // The most digits a machine word holds, and one more.
+      {"nineteen and twenty digits",
+       {"9999999999999999999", "-99999999999999999999.9"},
+       "-90000000000000000000.9",
+       "-45000000000000000000.450"},
       {"thirty-eight digits",
        {"99999999999999999999999999999999999999", "-1"},
        "99999999999999999999999999999999999998",
