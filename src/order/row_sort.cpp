@@ -179,8 +179,7 @@ class RowSorter {
     if (!make_keys()) return failure();
     const std::size_t values = put_empty_values_last();
     if (mode() == KeyMode::dictionary) rank_dictionary_values(values);
-    std::atomic<std::int64_t> sorted{0};
-    if (!sort_entries(entries_, values, stop_, sorted)) return failure();
+    if (!sort_entries(entries_, values, stop_)) return failure();
     show_progress(kSortDonePercent);
     mark_new_values(values);
     if (!settle_ties(values)) return failure();
@@ -466,8 +465,7 @@ class RowSorter {
         if (!key_again(maker, entries_[position].row, position, round)) return;
       }
     });
-    std::atomic<std::int64_t> sorted{0};
-    if (failed() || !sort_entries(entries_ + first, last - first, stop_, sorted)) return false;
+    if (failed() || !sort_entries(entries_ + first, last - first, stop_)) return false;
     split_group(first, last);
     return true;
   }

@@ -1,15 +1,27 @@
 #include "order/sort_entries.h"
 
 #include <algorithm>
+#include <array>
 #include <thread>
 #include <vector>
 
 namespace tarnlow {
 namespace {
 
-// Below this many entries a part is sorted whole; it takes a few milliseconds.
-constexpr std::size_t kSliceEntries = std::size_t{1} << 16;
+// A part this small or smaller is sorted by comparison.
+constexpr std::size_t kComparedEntries = 64;
+// A part this large looks at `stop` before it is sorted; a smaller one takes a
+// few milliseconds at most.
+constexpr std::size_t kCheckedEntries = std::size_t{1} << 16;
 constexpr std::size_t kPivotSamples = 1023;
+// An entry sorts by twelve bytes: its key's eight, then its row's four.
+constexpr int kSortBytes = 12;
+
+unsigned byte_of(const SortEntry& entry, int byte) {
+  if (byte < 4) return entry.key_high >> (24 - 8 * byte) & 0xFF;
+  if (byte < 8) return entry.key_low >> (56 - 8 * byte) & 0xFF;
+  return entry.row >> (88 - 8 * byte) & 0xFF;
+}
 
 // The median of entries sampled evenly from the range.
 SortEntry sampled_median(const SortEntry* first, std::size_t count, std::size_t samples) {
@@ -20,39 +32,44 @@ SortEntry sampled_median(const SortEntry* first, std::size_t count, std::size_t 
   return sample[samples / 2];
 }
 
-// Quicksort down to slices that std::sort sorts whole, the smaller side first so
-// that the stack stays shallow. A range that partitions badly too often is left to
-// std::sort, which then guarantees n log n.
-bool sort_part(SortEntry* first, SortEntry* last, const std::atomic<bool>& stop, std::atomic<std::int64_t>& sorted,
-               int bad_splits_left) {
-  while (static_cast<std::size_t>(last - first) > kSliceEntries) {
-    if (stop) return false;
-    const auto count = static_cast<std::size_t>(last - first);
-    const SortEntry pivot = sampled_median(first, count, 9);
-    SortEntry* middle = std::partition(first, last, [&](const SortEntry& e) { return e < pivot; });
-    const auto smaller = static_cast<std::size_t>(std::min(middle - first, last - middle));
-    if (smaller < count / 16 && --bad_splits_left < 0) break;
-    if (middle - first < last - middle) {
-      if (!sort_part(first, middle, stop, sorted, bad_splits_left)) return false;
-      first = middle;
-    } else {
-      if (!sort_part(middle, last, stop, sorted, bad_splits_left)) return false;
-      last = middle;
+// Sorts the entries, which agree in their bytes before `byte`, by the bytes from
+// `byte` on: they are put in 256 parts by that byte, in place, and each part is
+// sorted by the bytes after it, until a part is small enough to compare.
+bool sort_part(SortEntry* first, SortEntry* last, int byte, const std::atomic<bool>& stop) {
+  const auto count = static_cast<std::size_t>(last - first);
+  if (count >= kCheckedEntries && stop) return false;
+  if (count <= kComparedEntries || byte == kSortBytes) {
+    std::sort(first, last);
+    return true;
+  }
+  std::array<std::size_t, 257> starts{};
+  for (const SortEntry* entry = first; entry != last; ++entry) ++starts[byte_of(*entry, byte) + 1];
+  // Bytes all alike need no moving.
+  if (std::find(starts.begin(), starts.end(), count) != starts.end()) return sort_part(first, last, byte + 1, stop);
+  for (std::size_t part = 0; part < 256; ++part) starts[part + 1] += starts[part];
+  // Each entry is carried to the next free place of its part, and the entry found
+  // there carried on in turn, until one belongs where the carrying began.
+  std::array<std::size_t, 256> next{};
+  std::copy(starts.begin(), starts.end() - 1, next.begin());
+  for (unsigned part = 0; part < 256; ++part) {
+    while (next[part] < starts[part + 1]) {
+      SortEntry carried = first[next[part]];
+      for (unsigned home = byte_of(carried, byte); home != part; home = byte_of(carried, byte)) {
+        std::swap(carried, first[next[home]++]);
+      }
+      first[next[part]++] = carried;
     }
   }
-  if (stop) return false;
-  std::sort(first, last);
-  sorted += last - first;
+  for (std::size_t part = 0; part < 256; ++part) {
+    if (!sort_part(first + starts[part], first + starts[part + 1], byte + 1, stop)) return false;
+  }
   return true;
 }
 
-constexpr int kBadSplitsAllowed = 8;
-
 }  // namespace
 
-bool sort_entries(SortEntry* entries, std::size_t count, const std::atomic<bool>& stop,
-                  std::atomic<std::int64_t>& sorted) {
-  if (count <= kSliceEntries) return sort_part(entries, entries + count, stop, sorted, kBadSplitsAllowed);
+bool sort_entries(SortEntry* entries, std::size_t count, const std::atomic<bool>& stop) {
+  if (count <= kCheckedEntries) return sort_part(entries, entries + count, 0, stop);
   // Each thread partitions its half around the same pivot; the two middle blocks
   // then change places, and each thread sorts one side.
   const SortEntry pivot = sampled_median(entries, count, kPivotSamples);
@@ -66,8 +83,8 @@ bool sort_entries(SortEntry* entries, std::size_t count, const std::atomic<bool>
   SortEntry* const split = std::rotate(first_split, half, second_split);
 
   bool helper_done = false;
-  helper = std::thread([&] { helper_done = sort_part(split, end, stop, sorted, kBadSplitsAllowed); });
-  const bool done = sort_part(entries, split, stop, sorted, kBadSplitsAllowed);
+  helper = std::thread([&] { helper_done = sort_part(split, end, 0, stop); });
+  const bool done = sort_part(entries, split, 0, stop);
   helper.join();
   return done && helper_done;
 }

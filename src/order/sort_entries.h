@@ -29,10 +29,9 @@ struct SortEntry {
 static_assert(sizeof(SortEntry) == 12);
 
 // Sorts the entries on two threads: one partition around a sampled median, then
-// each part on a thread of its own, in slices that look at `stop` between them.
-// `sorted` grows by each slice's entries as it is done. Answers false when
-// stopped; the entries are then in no particular order.
-bool sort_entries(SortEntry* entries, std::size_t count, const std::atomic<bool>& stop,
-                  std::atomic<std::int64_t>& sorted);
+// each part on a thread of its own, by radix on the key's and the row's bytes
+// until a part is small enough to compare. Answers false when stopped, which it
+// looks at between parts; the entries are then in no particular order.
+bool sort_entries(SortEntry* entries, std::size_t count, const std::atomic<bool>& stop);
 
 }  // namespace tarnlow
