@@ -24,6 +24,7 @@
 
 #include "base/bill_number.h"
 #include "base/collation.h"
+#include "base/huge_pages.h"
 #include "order/sort_entries.h"
 
 namespace tarnlow {
@@ -171,8 +172,10 @@ class RowSorter {
 
   SortResult run(SortDirection direction) {
     if (count_ > std::numeric_limits<std::uint32_t>::max()) return {SortOutcome::out_of_memory, {}, {}};
-    block_.entries.reset(static_cast<SortEntry*>(std::malloc(std::max<std::size_t>(count_, 1) * sizeof(SortEntry))));
+    const std::size_t block_bytes = std::max<std::size_t>(count_, 1) * sizeof(SortEntry);
+    block_.entries.reset(static_cast<SortEntry*>(std::malloc(block_bytes)));
     if (block_.entries == nullptr) return {SortOutcome::out_of_memory, {}, {}};
+    advise_huge_pages(block_.entries.get(), block_bytes);
     entries_ = block_.entries.get();
     if (!makers_[0].collation.usable()) return {SortOutcome::out_of_memory, {}, {}};
 
