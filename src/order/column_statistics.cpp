@@ -17,7 +17,8 @@
 
 #include "base/bill_number.h"
 #include "base/decimal_sum.h"
-#include "base/huge_pages.h"
+#include "base/huge_array.h"
+#include "order/parts_in_place.h"
 
 namespace tarnlow {
 namespace {
@@ -43,7 +44,9 @@ std::size_t characters_in(std::string_view utf8) {
       utf8.begin(), utf8.end(), [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }));
 }
 
-// A non-empty value's hash and its row, in twelve bytes.
+// A non-empty value's hash and its row, in twelve bytes: each thread keeps one
+// for each row of its half, in memory of their own (huge pages, given back when
+// the statistics are done).
 struct HashedRow {
   std::uint32_t hash_high;
   std::uint32_t hash_low;
@@ -52,53 +55,17 @@ struct HashedRow {
   std::uint64_t hash() const { return std::uint64_t{hash_high} << 32 | hash_low; }
 };
 
-// The hashed rows of one half, as many as its rows at most, on huge pages of
-// which only those written take memory: filling a hundred megabytes of small
-// pages would cost a page fault every 340 rows.
-class HashedRows {
- public:
-  explicit HashedRows(std::size_t most)
-      : length_(huge_page_length(std::max<std::size_t>(most, 1) * sizeof(HashedRow))),
-        rows_(reinterpret_cast<HashedRow*>(map_huge_pages(length_))) {
-    if (rows_ == nullptr) throw std::bad_alloc();
-  }
-  ~HashedRows() { unmap_huge_pages(rows_, length_); }
-  HashedRows(const HashedRows&) = delete;
-  HashedRows& operator=(const HashedRows&) = delete;
-
-  void push_back(std::uint64_t hash, std::int64_t row) {
-    rows_[size_++] = {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(hash),
-                      static_cast<std::uint32_t>(row)};
-  }
-  std::span<HashedRow> all() { return {rows_, size_}; }
-
- private:
-  std::size_t length_;
-  HashedRow* rows_;
-  std::size_t size_ = 0;
-};
-
 // Puts the rows in 2^bits parts by the top bits of their hashes, part after part,
 // in place; answers where each part begins, and where the last ends.
-std::vector<std::size_t> split_into_parts(std::span<HashedRow> rows, int bits) {
+std::vector<std::size_t> split_into_parts(HugeArray<HashedRow>& rows, int bits) {
   const int shift = 64 - bits;
   const std::size_t parts = std::size_t{1} << bits;
   const auto part_of = [&](const HashedRow& row) { return static_cast<std::size_t>(row.hash() >> shift); };
   std::vector<std::size_t> starts(parts + 1, 0);
   for (const HashedRow& row : rows) ++starts[part_of(row) + 1];
   for (std::size_t part = 0; part < parts; ++part) starts[part + 1] += starts[part];
-  // Each row is carried to the next free place of its part, and the row found
-  // there carried on in turn, until one belongs where the carrying began.
   std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-  for (std::size_t part = 0; part < parts; ++part) {
-    while (next[part] < starts[part + 1]) {
-      HashedRow carried = rows[next[part]];
-      for (std::size_t home = part_of(carried); home != part; home = part_of(carried)) {
-        std::swap(carried, rows[next[home]++]);
-      }
-      rows[next[part]++] = carried;
-    }
-  }
+  move_into_parts(rows.begin(), std::span<const std::size_t>(starts), std::span(next), part_of);
   return starts;
 }
 
@@ -190,7 +157,9 @@ struct LengthRecord {
 
 // What one thread found in its half.
 struct Tally {
-  explicit Tally(std::size_t rows) : hashed(rows) {}
+  explicit Tally(std::size_t rows) {
+    if (hashed.reserve(rows) != BufferStatus::ok) throw std::bad_alloc();
+  }
 
   std::int64_t empty = 0;
   std::int64_t numbers = 0;
@@ -200,14 +169,17 @@ struct Tally {
   std::optional<BillNumber> maximum;
   LengthRecord shortest;
   LengthRecord longest;
-  HashedRows hashed;
+  HugeArray<HashedRow> hashed;
 
   void take(std::string_view value, std::int64_t row, BillNumber& number) {
     if (is_blank_value(value)) {
       ++empty;
       return;
     }
-    hashed.push_back(hash_of(value), row);
+    const std::uint64_t hash = hash_of(value);
+    // NOTE: The constructor reserved a row for each of the half's.
+    static_cast<void>(hashed.push_back(
+        {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(row)}));
     if (read_bill_number(value, number)) take_number(number);
     const std::size_t characters = characters_in(value);
     if (!shortest.found || characters < shortest.characters) shortest = {true, characters, std::string(value)};
@@ -266,7 +238,7 @@ class StatisticsPass {
     std::array<std::vector<std::size_t>, 2> starts;
     on_both_threads([&](int thread) {
       const auto half = static_cast<std::size_t>(thread);
-      starts[half] = split_into_parts(tallies[half].hashed.all(), bits);
+      starts[half] = split_into_parts(tallies[half].hashed, bits);
     });
     std::array<PartTotals, 2> totals;
     const std::size_t parts = std::size_t{1} << bits;
@@ -340,7 +312,7 @@ class StatisticsPass {
       if (stop_ || failed_) return;
       counts.clear();
       for (std::size_t half = 0; half < 2; ++half) {
-        const std::span<HashedRow> rows = tallies[half].hashed.all();
+        const HugeArray<HashedRow>& rows = tallies[half].hashed;
         for (std::size_t i = starts[half][part]; i < starts[half][part + 1]; ++i) {
           if (counts.count(rows[i].hash(), rows[i].row)) ++totals.distinct;
         }

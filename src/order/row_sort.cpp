@@ -24,6 +24,7 @@
 
 #include "base/bill_number.h"
 #include "base/collation.h"
+#include "base/huge_array.h"
 #include "base/huge_pages.h"
 #include "order/sort_entries.h"
 
@@ -378,7 +379,10 @@ class RowSorter {
   // through a window of lines rather than one read each.
   bool settle_ties(std::size_t values) {
     const std::size_t open_rows = open_first_groups(values);
-    batch_.reserve(std::min(open_rows, limits_.sweep_rows));
+    if (batch_.reserve(std::min(open_rows, limits_.sweep_rows)) != BufferStatus::ok) {
+      fail(SortOutcome::out_of_memory, FileReadStatus::ok);
+      return false;
+    }
     for (std::size_t round = 1; open_.next(0, values) < values; ++round) {
       if (!settle_round(values, round)) return false;
     }
@@ -415,7 +419,7 @@ class RowSorter {
           const std::size_t last = group_end(group, values);
           if (batch_.size() + (last - group) > limits_.sweep_rows) break;
           for (std::size_t position = group; position < last; ++position) {
-            batch_.push_back(pair_of(entries_[position].row, position));
+            add_to_batch(pair_of(entries_[position].row, position));
           }
           end = last;
           group = open_.next(last, values);
@@ -444,7 +448,7 @@ class RowSorter {
     batch_.clear();
     for (std::size_t group = first; group < end;) {
       const std::size_t last = group_end(group, values);
-      batch_.push_back(pair_of(group, last));
+      add_to_batch(pair_of(group, last));
       group = open_.next(last, end);
     }
     run_on_both(halves_of(0, batch_.size()), [&](int, Half half) {
@@ -457,6 +461,10 @@ class RowSorter {
     });
     return !failed();
   }
+
+  // NOTE: A batch never holds more than the rows of the groups open at first, nor
+  // more than the limit, and settle_ties reserved that much.
+  void add_to_batch(std::uint64_t pair) { static_cast<void>(batch_.push_back(pair)); }
 
   // A group too large for a batch stands in file order already: it is keyed
   // half on each thread, then sorted on both.
@@ -578,8 +586,9 @@ class RowSorter {
   // the present round of settle_ties still has to settle.
   Bits new_value_;
   Bits open_;
-  // A batch of settle_ties: rows and positions, then groups.
-  std::vector<std::uint64_t> batch_;
+  // A batch of settle_ties: rows and positions, then groups. In memory of its
+  // own, so that its pages go back to the system when the sort ends.
+  HugeArray<std::uint64_t> batch_;
   std::array<KeyMaker, 2> makers_;
   std::atomic<int> mode_{static_cast<int>(KeyMode::number)};
   std::atomic<std::int64_t> keyed_{0};

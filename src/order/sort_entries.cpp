@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <thread>
 #include <vector>
+
+#include "order/parts_in_place.h"
 
 namespace tarnlow {
 namespace {
@@ -47,19 +50,10 @@ bool sort_part(SortEntry* first, SortEntry* last, int byte, const std::atomic<bo
   // Bytes all alike need no moving.
   if (std::find(starts.begin(), starts.end(), count) != starts.end()) return sort_part(first, last, byte + 1, stop);
   for (std::size_t part = 0; part < 256; ++part) starts[part + 1] += starts[part];
-  // Each entry is carried to the next free place of its part, and the entry found
-  // there carried on in turn, until one belongs where the carrying began.
   std::array<std::size_t, 256> next{};
   std::copy(starts.begin(), starts.end() - 1, next.begin());
-  for (unsigned part = 0; part < 256; ++part) {
-    while (next[part] < starts[part + 1]) {
-      SortEntry carried = first[next[part]];
-      for (unsigned home = byte_of(carried, byte); home != part; home = byte_of(carried, byte)) {
-        std::swap(carried, first[next[home]++]);
-      }
-      first[next[part]++] = carried;
-    }
-  }
+  move_into_parts(first, std::span<const std::size_t>(starts), std::span(next),
+                  [byte](const SortEntry& entry) { return std::size_t{byte_of(entry, byte)}; });
   for (std::size_t part = 0; part < 256; ++part) {
     if (!sort_part(first + starts[part], first + starts[part + 1], byte + 1, stop)) return false;
   }
