@@ -35,6 +35,8 @@ constexpr std::size_t kKeyBytes = sizeof(std::uint64_t);
 // A double tells apart any two numbers of this many significant digits.
 constexpr int kExactDigits = 15;
 constexpr std::int64_t kRowsBetweenChecks = 64;
+// How far ahead a sweep asks for the entries it is going to key.
+constexpr std::size_t kEntriesAhead = 8;
 // Below this many rows a second thread costs more than it saves.
 constexpr std::int64_t kRowsWorthAHelper = 50'000;
 // The progress bar's share of each step: the keys, the sort, settling the ties.
@@ -440,6 +442,9 @@ class RowSorter {
       KeyMaker& maker = makers_[static_cast<std::size_t>(thread)];
       for (std::size_t i = half.first; i < half.last; ++i) {
         if ((i - half.first) % kRowsBetweenChecks == 0 && failed()) return;
+        // The entries lie anywhere in a block of a hundred megabytes: each is
+        // asked for a few rows ahead, while those rows are read.
+        if (i + kEntriesAhead < half.last) __builtin_prefetch(&entries_[low_of(batch_[i + kEntriesAhead])], 1);
         if (!key_again(maker, high_of(batch_[i]), low_of(batch_[i]), round)) return;
       }
     });
