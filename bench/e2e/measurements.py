@@ -17,6 +17,10 @@ from script_session import ScriptFailed, ScriptSession, TimedOut
 
 PAGE_ROWS = 20
 EXPORT_CASE = ("=", 10)  # the filter whose result of a tenth of the rows is exported
+# The region whose "=" result, 12% of the rows (bench/data/csv_rows.h), is sorted on its own.
+RESULT_TO_SORT = ("华中", 12)
+# The figures of the sorts and the statistics, in the order they are taken.
+ORDER_FIGURES = ("result sort", "statistics", "numeric sort", "pinyin sort")
 
 
 def case_key(case):
@@ -126,6 +130,13 @@ class FileRun:
                     session = None
                     result["searches"][search_key(search)] = {"cut_short": True}
             if session is not None:
+                try:
+                    result["order"] = self._order(session)
+                except TimedOut as failure:
+                    session.kill()
+                    session = None
+                    result["order"] = {"failure": str(failure)}
+            if session is not None:
                 result["session_peak_private_kb"] = session.peak_private_kb()
                 result["session_peak_kb"] = session.close()
                 session = None
@@ -212,6 +223,40 @@ class FileRun:
             return {"failure": " / ".join(message["text"] for message in done["messages"])}
         return {"seconds": finished - clicked, "rows": done["table"]["row_count"], "bytes": size,
                 "gap_ms": done["state"]["longest_gap_ms"]}
+
+    def _field_item(self, operator):
+        return next(c["field_item"] for c in self.manifest["filters"] if c["operator"] == operator)
+
+    def _order(self, session):
+        """The sorts and the statistics, each from the action to its end: the result of one
+        region sorted by amount (a column of the table is its field item + 1), then, on the
+        pages of the whole file, the statistics of the amounts and the sorts by amount and
+        by remark (Hanzi, by pinyin)."""
+        amount = self._field_item(">") + 1
+        remark = self._field_item("包含") + 1
+        equals = next(c for c in self.manifest["filters"] if c["operator"] == "=")
+        figures = {}
+        session.send(["select", "组合框_字段", equals["field_item"]], ["select", "组合框_运算符", equals["operator_item"]],
+                     ["type", "编辑框_值", RESULT_TO_SORT[0]], ["click", "按钮_筛选"], ["dump", "summary"])
+        _, filtered = session.next_dump(self.limit)
+        figures["result rows"] = filtered["table"]["row_count"]
+        figures["result sort"] = self._until_done(session, ["header", amount])
+        session.send(["click", "按钮_首页"])
+        figures["statistics"] = self._until_done(session, ["column_statistics", amount])
+        figures["numeric sort"] = self._until_done(session, ["header", amount])
+        figures["pinyin sort"] = self._until_done(session, ["header", remark])
+        return figures
+
+    def _until_done(self, session, action):
+        """Seconds from the action to the end of the work it starts, the peak private memory
+        meanwhile and the longest time the window went without dispatching events."""
+        session.reset_peak_private_memory()
+        session.send(["dump", "summary"], action, ["wait"], ["dump", "summary"])
+        started, _ = session.next_dump(self.limit)
+        finished, done = session.next_dump(self.limit)
+        return {"seconds": finished - started, "peak_private_kb": session.peak_private_kb(),
+                "gap_ms": done["state"]["longest_gap_ms"], "sort": done["sort"],
+                "messages": [message["text"] for message in done["messages"]]}
 
     def _time_dd(self, size):
         """dd bs=4M of as many bytes as the export wrote, from a file of them in the

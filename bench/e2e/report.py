@@ -3,7 +3,7 @@ for the terminal (markdown) and the same rows as JSON."""
 
 from statistics import median
 
-from measurements import EXPORT_CASE, case_key, grep_literal, search_key
+from measurements import EXPORT_CASE, ORDER_FIGURES, RESULT_TO_SORT, case_key, grep_literal, search_key
 
 GAP_LIMIT_MS = 100
 # How many times the baseline each figure may take.
@@ -14,6 +14,7 @@ FILTER_PER_GREP = {"=": 1, "包含": 3, ">": 3}
 # regular expression over one field against grep -c -E, a filter within a tenth
 # of the rows against grep -c of the whole file.
 SEARCH_PER_GREP = {"every_field": 1, "expression": 1.5, "narrowing": 0.3}
+ORDER_PER_GREP = {"result sort": 0.5, "statistics": 2, "numeric sort": 2.5, "pinyin sort": 4}
 EXPORT_PER_DD = 3
 # Private memory (RssAnon) at its peak over a whole session: a fixed allowance
 # plus so many bytes a line, whatever the file's size; the file itself stays in
@@ -78,6 +79,7 @@ class FileReport:
         self._half_results()
         self._filter_gap()
         self._export(dd)
+        self._order(grep)
         self._private_memory()
         return self.rows
 
@@ -202,6 +204,27 @@ class FileReport:
                     any(export.get("cut_short") for export in exports))
         self.rows[-1]["rows"] = rows
         self._gap("longest gap, export", median_of(exports, lambda export: export.get("gap_ms")))
+
+
+    def _order(self, grep):
+        orders = [r.get("order", {}) for r in self.runs]
+        for failure in {order["failure"] for order in orders if "failure" in order}:
+            self._row("sort or statistics failure", failure)
+        result_rows = median_of(orders, lambda order: order.get("result rows"))
+        names = {"result sort": f"sort of the {RESULT_TO_SORT[0]} result"
+                                + ("" if result_rows is None else f" ({result_rows:,.0f} rows)") + " by amount",
+                 "statistics": "column statistics of the amounts",
+                 "numeric sort": "sort of the whole file by amount (numbers)",
+                 "pinyin sort": "sort of the whole file by remark (Hanzi, pinyin)"}
+        allowed = PRIVATE_MEMORY_BASE + MEMORY_PER_LINE * self.manifest["lines"]
+        for figure in ORDER_FIGURES:
+            taken = [order.get(figure, {}) for order in orders]
+            self._timed(names[figure], median_of(taken, lambda t: t.get("seconds")), grep, "grep -c",
+                        ORDER_PER_GREP[figure])
+            peak = kb_bytes(median_of(taken, lambda t: t.get("peak_private_kb")))
+            self._row(f"peak private memory, {names[figure]}", "—" if peak is None else megabytes(peak), "", None,
+                      f"≤ {megabytes(allowed)}", None if peak is None else peak <= allowed, peak)
+            self._gap(f"longest gap, {names[figure]}", median_of(taken, lambda t: t.get("gap_ms")))
 
 
 def markdown(rows):

@@ -9,6 +9,9 @@
 #include "filter/row_filter.h"
 #include "loading/header_line_box.h"
 #include "loading/open_file.h"
+#include "order/selection_totals.h"
+#include "order/statistics_command.h"
+#include "order/table_sort.h"
 #include "table/page_navigation.h"
 #include "ui/window_operations.h"
 
@@ -39,11 +42,26 @@ constexpr std::array kWiring{
     Wiring{按钮_前页, Event::clicked, 0, go_previous_page},
     Wiring{按钮_后页, Event::clicked, 0, go_next_page},
     Wiring{按钮_尾页, Event::clicked, 0, go_last_page},
-    Wiring{按钮_筛选, Event::clicked, 0, handle_filter_click},
+    Wiring{按钮_筛选, Event::clicked, 0,
+           [] {
+             handle_filter_click();
+             keep_sort_for_new_result();
+           }},
     Wiring{时钟, Event::periodic, 0, handle_progress_tick},
     Wiring{按钮_导出, Event::clicked, 0, handle_export_click},
     Wiring{选择框_所有字段, Event::clicked, 0, follow_every_field_box},
     Wiring{时钟_版权, Event::periodic, 0, alternate_credit_line},
+    Wiring{超级列表框, Event::selection_changed, 0, show_selection_totals},
+};
+
+struct ColumnWiring {
+  ColumnAction action;
+  void (*procedure)(int column);
+};
+
+constexpr std::array kColumnWiring{
+    ColumnWiring{ColumnAction::header_clicked, click_column_header},
+    ColumnWiring{ColumnAction::statistics, run_column_statistics},
 };
 
 // A key does what a click on the button does, and nothing while the button is
@@ -91,6 +109,12 @@ void deliver_event(Control control, Event event, int index) {
       wiring.procedure();
       return;
     }
+  }
+}
+
+void deliver_column_action(ColumnAction action, int column) {
+  for (const ColumnWiring& wiring : kColumnWiring) {
+    if (wiring.action == action) wiring.procedure(column);
   }
 }
 

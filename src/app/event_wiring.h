@@ -13,6 +13,9 @@ void deliver_event(Control control, Event event, int index = 0);
 // native signals to connect.
 bool is_wired(Control control, Event event);
 
+// Entry of what the user does to a column of the table (0 is "[ID]").
+void deliver_column_action(ColumnAction action, int column);
+
 // Entry of every key a toolkit reports: `focus` is the control that has the focus
 // (the window itself when none has). Runs what the key does there, if anything.
 void deliver_key(Control focus, Key key);

@@ -4,6 +4,7 @@
 #include "base/document_state.h"
 #include "filter/export.h"
 #include "loading/open_file.h"
+#include "order/column_work.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -38,6 +39,7 @@ void on_main_window_created() {
 
 void on_main_window_closing() {
   the_drop_receiver.unregister_window();
+  stop_column_work();
   stop_export();
   join_background_load();
 }

@@ -3,11 +3,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "base/column_sort.h"
 #include "base/document_file.h"
 #include "base/encoding_code.h"
 #include "base/owned_thread.h"
+#include "base/stoppable_thread.h"
 
 namespace tarnlow {
 
@@ -63,6 +66,28 @@ struct DocumentState {
   std::int64_t load_started_ms = 0;
   std::atomic<bool> stop_export{false};
   bool export_running = false;
+  // The order of the rows on view, as the table's header shows it; nothing while
+  // they are in file order (a filter's result: the order it found them in).
+  std::optional<ColumnSort> sort;
+  // Every data row of all_lines in the order of a sort, while the pages of the
+  // whole document are to be shown in it: the pages read their rows through it.
+  std::shared_ptr<const SortedRows> sorted_rows;
+  // A sort or a column's statistics, worked out off the window thread; one at a
+  // time. Closing the window stops it.
+  struct ColumnWork {
+    StoppableThread thread;
+    // Counts the works started: one that ends reports only while it is the latest.
+    std::uint64_t generation = 0;
+    bool running = false;
+    // The order the running work makes, when it is a sort.
+    std::optional<ColumnSort> sort_being_made;
+  } column_work;
+
+  // The totals of the selected cells that status-bar part 0 shows, and the text
+  // they took the place of, which comes back when the totals go.
+  std::string selection_totals_shown;
+  std::string status_under_selection_totals;
+
   // The threads that work on the document, last of all so that they are joined
   // before anything else of the record goes.
   OwnedThread background_load;

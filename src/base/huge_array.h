@@ -32,9 +32,12 @@ class HugeArray {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const T& operator[](std::size_t index) const { return data()[index]; }
+  T& operator[](std::size_t index) { return data()[index]; }
   const T& back() const { return data()[size_ - 1]; }
   const T* begin() const { return data(); }
   const T* end() const { return data() + size_; }
+  T* begin() { return data(); }
+  T* end() { return data() + size_; }
 
   [[nodiscard]] BufferStatus reserve(std::size_t count) {
     if (count > kMostValues) return BufferStatus::out_of_memory;
@@ -63,6 +66,7 @@ class HugeArray {
 
   std::size_t capacity() const { return bytes_.capacity() / sizeof(T); }
   const T* data() const { return reinterpret_cast<const T*>(bytes_.data()); }
+  T* data() { return reinterpret_cast<T*>(bytes_.data()); }
 
   // The room has been reserved.
   void place(const T* values, std::size_t count) {

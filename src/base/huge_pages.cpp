@@ -23,4 +23,11 @@ char* map_huge_pages(std::size_t length) {
 
 void unmap_huge_pages(void* start, std::size_t length) { munmap(start, length); }
 
+void advise_huge_pages(void* block, std::size_t length) {
+  const auto block_start = reinterpret_cast<std::uintptr_t>(block);
+  const std::uintptr_t start = (block_start + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+  const std::uintptr_t end = (block_start + length) / kHugePageBytes * kHugePageBytes;
+  if (start < end) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 }  // namespace tarnlow

@@ -19,4 +19,9 @@ constexpr std::size_t huge_page_length(std::size_t length) {
 char* map_huge_pages(std::size_t length);
 void unmap_huge_pages(void* start, std::size_t length);
 
+// Advises the whole huge pages inside a block not yet touched (from malloc, say)
+// for transparent huge pages, so that filling it takes 512 times fewer faults;
+// the block stays the allocator's to resize and free.
+void advise_huge_pages(void* block, std::size_t length);
+
 }  // namespace tarnlow

@@ -11,8 +11,9 @@ namespace tarnlow {
 // no caller has to remember to join it (simdjson's stage1_worker has this shape).
 //
 // NOTE: The one rule for threads. A thread that outlives the call that starts it
-// (the background load, the export writer) is started with start_thread, so that
-// the headless window can hold it and wait for it, and kept in an OwnedThread. A
+// (the background load, the export writer, a sort or a column's statistics) is
+// started with start_thread, so that the headless window can hold it and wait for
+// it, and kept in an OwnedThread (a StoppableThread when its work can be stopped). A
 // helper that the starting call joins before it returns (the second worker of a
 // filter pass or of a file scan) is a plain std::thread.
 class OwnedThread {

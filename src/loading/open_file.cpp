@@ -112,7 +112,10 @@ LoadOutcome open_current_file() {
 
 bool refuse_open_while_busy() {
   const DocumentState& doc = document();
-  if (doc.is_idle == 1 && !doc.load_sequence_running && doc.filter_active == 0 && !doc.export_running) return false;
+  if (doc.is_idle == 1 && !doc.load_sequence_running && doc.filter_active == 0 && !doc.export_running &&
+      !doc.column_work.running) {
+    return false;
+  }
   show_message("当前文件尚未加载完毕，不能连续打开新文件！\r\n如要立即打开新文件，可以关闭本程序后再尝试。");
   return true;
 }

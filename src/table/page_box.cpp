@@ -20,6 +20,11 @@ void update_page_label() {
   doc.total_pages = pages;
 }
 
+bool filter_result_on_view() {
+  const DocumentState& doc = document();
+  return doc.all_lines != nullptr && doc.page_box_text.empty();
+}
+
 void restore_page_box() { set_caption(Control::编辑框_页码, document().page_box_text); }
 
 }  // namespace tarnlow

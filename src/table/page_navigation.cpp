@@ -47,22 +47,46 @@ void set_page_box(PageNumber page) { show_in_page_box(decimal_text(page.value));
 
 bool shows_last_page() { return page_box_text() == decimal_text(document().total_pages); }
 
-// Appends data rows first..last, clipped to the rows that exist. Stops when an
-// operation run during its event dispatch has replaced the table meanwhile.
+// The order the pages of the loaded document show its rows in: a sort's, or
+// nothing for file order. A sort made for a filter's result alone has no order
+// for the whole document: its pages then go back to file order, and the header
+// with them.
+std::shared_ptr<const SortedRows> page_order(LineSource source) {
+  DocumentState& doc = document();
+  if (source != LineSource::all_lines || !doc.sort) return nullptr;
+  if (doc.sorted_rows != nullptr && doc.sorted_rows->sort == *doc.sort) return doc.sorted_rows;
+  doc.sort.reset();
+  doc.sorted_rows.reset();
+  show_sort_indicator(std::nullopt);
+  return nullptr;
+}
+
+// Appends the rows at positions first..last of the pages, clipped to the rows that
+// exist: in file order the data rows of those numbers. Stops when an operation run
+// during its event dispatch has replaced the table meanwhile.
 void show_rows(LineSource source, DataRow first, DataRow last, std::uint64_t claim) {
   const DocumentState& doc = document();
   const auto rows = std::make_shared<DocumentRows>(source == LineSource::all_lines ? doc.all_lines : doc.loading_lines,
                                                    doc.shown_encoding, doc.header_line);
+  const std::shared_ptr<const SortedRows> order = page_order(source);
   first = std::max(first, DataRow{1});
   last = std::min(last, DataRow{data_rows(source)});
   for (DataRow row = first; row <= last; ++row.value) {
     if (!dispatch_and_keep_table(claim)) return;
-    const std::int64_t key = row.value;
+    const std::int64_t key =
+        order != nullptr ? std::int64_t{order->order[static_cast<std::size_t>(row.value - 1)]} + 1 : row.value;
     if (list_add_rows_from(rows, std::span(&key, 1)) != BufferStatus::ok) return;
     // Read now rather than when the view paints it: a file that no longer holds the
     // row is reported at the click.
     rows->cells(key);
   }
+}
+
+void show_page(LineSource source, PageNumber page) {
+  const std::uint64_t claim = claim_table();
+  set_page_box(page);
+  list_clear_rows();
+  show_rows(source, first_row_of(page), last_row_of(page), claim);
 }
 
 }  // namespace
@@ -153,10 +177,9 @@ void go_to_page() {
     return;
   }
   const PageNumber page{std::clamp<std::int64_t>(*typed, 1, page_count(rows))};
-  const std::uint64_t claim = claim_table();
-  set_page_box(page);
-  list_clear_rows();
-  show_rows(source, first_row_of(page), last_row_of(page), claim);
+  show_page(source, page);
 }
+
+void show_page(PageNumber page) { show_page(current_source(), page); }
 
 }  // namespace tarnlow

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/numbering.h"
+
 namespace tarnlow {
 
 void go_first_page();
@@ -10,5 +12,7 @@ void go_last_page();
 // number beyond it and to the first for one below 1; any other text gives way to
 // the number of the page on view.
 void go_to_page();
+// Shows a page of the whole document, whatever the table holds.
+void show_page(PageNumber page);
 
 }  // namespace tarnlow

@@ -14,6 +14,11 @@ bool dispatch_and_keep_table(std::uint64_t claim) {
 
 void empty_table() {
   claim_table();
+  DocumentState& doc = document();
+  // The rows the columns go with go too, and any order they were sorted in.
+  doc.sort.reset();
+  doc.sorted_rows.reset();
+  show_sort_indicator(std::nullopt);
   list_clear_rows();
   for (int columns = list_column_count(); columns > 0; --columns) list_delete_column(0);
 }

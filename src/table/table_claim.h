@@ -11,7 +11,8 @@ std::uint64_t claim_table();
 // whether no operation run meanwhile has replaced the table's rows.
 bool dispatch_and_keep_table(std::uint64_t claim);
 
-// Takes the table over and removes all its rows and columns.
+// Takes the table over and removes all its rows and columns; a new table starts
+// in file order.
 void empty_table();
 
 }  // namespace tarnlow

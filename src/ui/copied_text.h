@@ -4,17 +4,10 @@
 #include <span>
 #include <string>
 
+#include "ui/cell_selection.h"
 #include "ui/table_store.h"
 
 namespace tarnlow {
-
-// A rectangle of the table's cells, its edges included.
-struct CellRange {
-  std::int64_t top_row = 0;
-  std::int64_t bottom_row = 0;
-  int left_column = 0;
-  int right_column = 0;
-};
 
 // The selected cells as spreadsheets paste them: each row that holds a selected
 // cell, top to bottom, as its selected cells from left to right joined by TAB, and

@@ -58,6 +58,8 @@ inline constexpr int kStatusPartWidths[] = {435, 178};
 inline constexpr int kStatusBarHeight = 20;
 inline constexpr int kPageBoxGrey = 236;
 inline constexpr std::string_view kOperatorItems[] = {"包含", "=", ">", "<", "≥", "≤"};
+// The one item of the context menu of the table's column headers ("[ID]" has none).
+inline constexpr std::string_view kColumnStatisticsItem = "列统计";
 inline constexpr int kCreditTimerPeriodMs = 60000;
 inline constexpr int kCreditWebAddressDelayMs = 30000;
 // Status-bar part 1: the credit line from the start, alternating with the web address.

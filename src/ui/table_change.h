@@ -10,6 +10,8 @@ struct TableChange {
     rows_appended,
     // No row is left; the columns stay.
     rows_cleared,
+    // The same rows show in another order.
+    rows_reordered,
     // A column was added or deleted, and with it a cell of every row.
     columns_changed,
     // The width of `column` was set.

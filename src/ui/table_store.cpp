@@ -42,6 +42,7 @@ HugeArray<std::int64_t> TableStore::take_rows() {
   assert(readers_ == 0);
   runs_.clear();
   highlighter_.reset();
+  order_ = {};
   return std::exchange(keys_, {});
 }
 
@@ -56,9 +57,16 @@ void TableStore::cell_highlights(std::int64_t row, int column, std::vector<TextS
     highlighter_->highlights(column, cell(row, column), spans);
 }
 
+void TableStore::set_row_order(RowOrder order) {
+  assert(readers_ == 0);
+  assert(order.size() == 0 || order.size() == keys_.size());
+  order_ = std::move(order);
+}
+
 BufferStatus TableStore::add_rows_from(const std::shared_ptr<RowSource>& source, std::span<const std::int64_t> keys) {
   assert(readers_ == 0);
   if (keys.empty()) return BufferStatus::ok;
+  order_ = {};
   if (keys_.reserve(keys_.size() + keys.size()) != BufferStatus::ok) return BufferStatus::out_of_memory;
   const bool continues_last_run = !runs_.empty() && runs_.back().source == source &&
                                   runs_.back().kept_cells == columns_.size() && runs_.back().deleted_columns.empty();
@@ -85,12 +93,13 @@ void TableStore::cells_of(std::int64_t row, std::vector<std::string_view>& cells
                           const SourceCopies* copies) const {
   cells.clear();
   if (row >= 0 && row < row_count()) {
-    const auto after = std::upper_bound(runs_.begin(), runs_.end(), row,
+    const std::int64_t added = has_row_order() ? order_[static_cast<std::size_t>(row)] : row;
+    const auto after = std::upper_bound(runs_.begin(), runs_.end(), added,
                                         [](std::int64_t r, const Run& run) { return r < run.first_row; });
     const auto run_index = static_cast<std::size_t>(std::prev(after) - runs_.begin());
     const Run& run = runs_[run_index];
     RowSource& source = copies != nullptr ? *(*copies)[run_index] : *run.source;
-    const std::int64_t key = keys_[static_cast<std::size_t>(row)];
+    const std::int64_t key = keys_[static_cast<std::size_t>(added)];
     const std::span<const std::string_view> given =
         form == CellForm::shown ? source.cells(key) : source.file_cells(key);
     cells.assign(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(std::min(given.size(), run.kept_cells)));

@@ -10,6 +10,7 @@
 
 #include "base/buffer_status.h"
 #include "base/huge_array.h"
+#include "base/row_order.h"
 #include "ui/cell_highlighter.h"
 #include "ui/row_source.h"
 
@@ -41,6 +42,13 @@ class TableStore {
   // there is no memory for the keys.
   [[nodiscard]] BufferStatus add_rows_from(const std::shared_ptr<RowSource>& source,
                                            std::span<const std::int64_t> keys);
+  // Shows the rows in this order: row r is the row added as number order[r] (from
+  // 0). An empty order, or rows added or cleared, put them back in the order they
+  // were added.
+  void set_row_order(RowOrder order);
+  bool has_row_order() const { return order_.size() != 0; }
+  // The rows' keys in the order the rows were added, whatever order they show in.
+  std::span<const std::int64_t> keys_as_added() const { return {keys_.begin(), keys_.end()}; }
   // Empty for a cell the row was not given. The text stays valid only until the
   // next row is read.
   std::string_view cell(std::int64_t row, int column) const;
@@ -101,6 +109,7 @@ class TableStore {
 
   std::vector<Column> columns_;
   HugeArray<std::int64_t> keys_;
+  RowOrder order_;
   std::vector<Run> runs_;
   std::shared_ptr<const CellHighlighter> highlighter_;
   // Readers in use; a change while one is would pull rows from under it.

@@ -107,6 +107,15 @@ void list_get_row(std::int64_t row, std::vector<std::string_view>& cells, TableS
   table().row_cells(row, cells, form);
 }
 
+void list_set_row_order(RowOrder order) {
+  table().set_row_order(std::move(order));
+  table_changed(TableChange::Kind::rows_reordered);
+}
+
+std::vector<CellRange> list_selection() { return window().list_selection(); }
+void show_sort_indicator(std::optional<ColumnSort> sort) { window().show_sort_indicator(sort); }
+void show_column_statistics(const ColumnStatisticsReport& report) { window().show_column_statistics(report); }
+
 void combo_clear(Control combo) { window().combo_clear(combo); }
 void combo_add_item(Control combo, std::string_view text) { window().combo_add_item(combo, text); }
 int combo_selected_index(Control combo) { return window().combo_selected_index(combo); }
@@ -120,6 +129,7 @@ MessageResult show_message(std::string_view text, MessageButtons buttons) {
   if (window().main_window_closed()) return MessageResult::cancel;
   return window().show_message(text, buttons);
 }
+bool main_window_closed() { return window().main_window_closed(); }
 std::string choose_open_file(std::string_view filter, std::string_view initial_folder) {
   return window().choose_open_file(filter, initial_folder);
 }

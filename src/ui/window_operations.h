@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@
 #include <time.h>
 
 #include "base/buffer_status.h"
+#include "base/column_sort.h"
+#include "ui/cell_selection.h"
+#include "ui/column_statistics_report.h"
 #include "ui/control.h"
 #include "ui/row_source.h"
 #include "ui/table_change.h"
@@ -95,6 +99,12 @@ class WindowToolkit {
 
   // The seam's table has changed; its store is already up to date.
   virtual void table_changed(TableChange change) = 0;
+  // The table's selected cells.
+  virtual std::vector<CellRange> list_selection() = 0;
+  // The header shows which column the rows are sorted by, and how; nothing: none.
+  virtual void show_sort_indicator(std::optional<ColumnSort> sort) = 0;
+  // Shows a column's statistics where they stay to be read and copied as text.
+  virtual void show_column_statistics(const ColumnStatisticsReport& report) = 0;
 
   virtual void combo_clear(Control combo) = 0;
   virtual void combo_add_item(Control combo, std::string_view text) = 0;
@@ -170,6 +180,12 @@ void list_set_column_width(int column, int pixels);
 // A row's cells as shown, or as the bytes its document holds (what an export writes).
 void list_get_row(std::int64_t row, std::vector<std::string_view>& cells,
                   TableStore::CellForm form = TableStore::CellForm::shown);
+// Shows the rows in this order (see TableStore::set_row_order); an empty order
+// shows them in the order they were added.
+void list_set_row_order(RowOrder order);
+std::vector<CellRange> list_selection();
+void show_sort_indicator(std::optional<ColumnSort> sort);
+void show_column_statistics(const ColumnStatisticsReport& report);
 
 void combo_clear(Control combo);
 void combo_add_item(Control combo, std::string_view text);
@@ -178,6 +194,8 @@ void combo_select(Control combo, int index);
 std::string combo_item_text(Control combo, int index);
 
 MessageResult show_message(std::string_view text, MessageButtons buttons = MessageButtons::ok);
+// Whether the main window has been closed: work that ends after it starts nothing new.
+bool main_window_closed();
 std::string choose_open_file(std::string_view filter, std::string_view initial_folder);
 void add_tooltip(Control control, std::string_view text, TooltipShape shape, TooltipPlacement placement);
 

@@ -109,8 +109,15 @@ void HeadlessToolkit::set_status_text(int part, std::string_view text) {
 
 std::string HeadlessToolkit::status_text(int part) { return status_[part]; }
 
-// Nothing here keeps a copy of the table: the dump reads the seam's store.
-void HeadlessToolkit::table_changed(TableChange) {}
+// Nothing here keeps a copy of the table: the dump reads the seam's store. As on
+// screen, rows or columns that change take the selection with them.
+void HeadlessToolkit::table_changed(TableChange change) {
+  const bool keeps_selection =
+      change.kind == TableChange::Kind::rows_appended || change.kind == TableChange::Kind::column_width_changed;
+  if (keeps_selection || selection_.empty()) return;
+  selection_.clear();
+  deliver_event(Control::超级列表框, Event::selection_changed);
+}
 
 HeadlessToolkit::ComboState& HeadlessToolkit::combo_state(Control combo) {
   return combo == Control::组合框_字段 ? field_combo_ : operator_combo_;
@@ -315,6 +322,23 @@ void HeadlessToolkit::press_key(Control focus, Key key) {
 void HeadlessToolkit::drop(std::vector<std::string> paths) {
   if (!accepts_drops_) return;
   intercepted(WindowMessage{WindowMessage::Kind::files_dropped, paths});
+}
+
+void HeadlessToolkit::click_header(int column) {
+  if (intercepted(WindowMessage{})) return;
+  deliver_column_action(ColumnAction::header_clicked, column);
+}
+
+void HeadlessToolkit::choose_column_statistics(int column) {
+  if (intercepted(WindowMessage{})) return;
+  deliver_column_action(ColumnAction::statistics, column);
+}
+
+void HeadlessToolkit::select_cells(CellRange cells) {
+  if (intercepted(WindowMessage{})) return;
+  selection_ = {{std::min(cells.top_row, cells.bottom_row), std::max(cells.top_row, cells.bottom_row),
+                 std::min(cells.left_column, cells.right_column), std::max(cells.left_column, cells.right_column)}};
+  deliver_event(Control::超级列表框, Event::selection_changed);
 }
 
 void HeadlessToolkit::tick(Control timer_control) {

@@ -63,6 +63,9 @@ class HeadlessToolkit final : public WindowToolkit {
   void set_status_text(int part, std::string_view text) override;
   std::string status_text(int part) override;
   void table_changed(TableChange change) override;
+  std::vector<CellRange> list_selection() override { return selection_; }
+  void show_sort_indicator(std::optional<ColumnSort> sort) override { sort_indicator_ = sort; }
+  void show_column_statistics(const ColumnStatisticsReport& report) override { column_statistics_ = report; }
   void combo_clear(Control combo) override;
   void combo_add_item(Control combo, std::string_view text) override;
   int combo_selected_index(Control combo) override;
@@ -98,6 +101,12 @@ class HeadlessToolkit final : public WindowToolkit {
   // cannot have the focus, so nothing happens then.
   void press_key(Control focus, Key key);
   void drop(std::vector<std::string> paths);
+  // A click on the header of a table column, and the header's context menu item
+  // "列统计" on one.
+  void click_header(int column);
+  void choose_column_statistics(int column);
+  // The rectangle of cells becomes the table's selection.
+  void select_cells(CellRange cells);
   // A stopped timer delivers nothing, as on screen.
   void tick(Control timer);
   void close_main_window();
@@ -118,6 +127,9 @@ class HeadlessToolkit final : public WindowToolkit {
   int current_tab() const { return current_tab_; }
   int progress(ProgressField field) const;
   int timer_period(Control timer) const;
+  const std::optional<ColumnSort>& sort_indicator() const { return sort_indicator_; }
+  // The last statistics shown, if any.
+  const std::optional<ColumnStatisticsReport>& column_statistics() const { return column_statistics_; }
   std::vector<MessageRecord> take_messages();
   std::vector<TooltipRecord> take_tooltips();
   // Every text status-bar part 0 was given since the previous call, oldest first.
@@ -161,6 +173,9 @@ class HeadlessToolkit final : public WindowToolkit {
   Timer progress_timer_;
   Timer credit_timer_;
   std::vector<DelayedCall> delayed_calls_;
+  std::vector<CellRange> selection_;
+  std::optional<ColumnSort> sort_indicator_;
+  std::optional<ColumnStatisticsReport> column_statistics_;
 
   std::vector<MessageRecord> messages_;
   std::deque<MessageResult> message_answers_;

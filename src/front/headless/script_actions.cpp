@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "front/headless/state_dump.h"
+#include "ui/window_operations.h"
 
 namespace tarnlow {
 namespace {
@@ -70,6 +72,28 @@ bool one_control(ScriptLine& line, std::initializer_list<ControlKind> kinds, std
 
 bool control_and_text(ScriptLine& line, std::initializer_list<ControlKind> kinds, std::string_view what) {
   return line.expect_control(1, kinds) && line.expect(line.argument_count() == 2 && line.argument(2).is_string(), what);
+}
+
+bool one_column(ScriptLine& line) {
+  return line.expect(line.argument_count() == 1 && line.argument(1).is_number_integer(), "expects a column") &&
+         line.expect(line.argument(1).get<int>() >= 0 && line.argument(1).get<int>() < table_store().column_count(),
+                     "no such column");
+}
+
+// Two corners: row, column, row, column.
+bool two_corners(ScriptLine& line) {
+  bool integers = line.argument_count() == 4;
+  for (std::size_t i = 1; integers && i <= 4; ++i) integers = line.argument(i).is_number_integer();
+  if (!line.expect(integers, "expects two corners: row, column, row, column")) return false;
+  const auto is_row = [&](std::size_t i) {
+    const auto row = line.argument(i).get<std::int64_t>();
+    return row >= 0 && row < table_store().row_count();
+  };
+  const auto is_column = [&](std::size_t i) {
+    const auto column = line.argument(i).get<std::int64_t>();
+    return column >= 0 && column < table_store().column_count();
+  };
+  return line.expect(is_row(1) && is_column(2) && is_row(3) && is_column(4), "no such cell");
 }
 
 bool is_summary(const ScriptLine& line) {
@@ -164,6 +188,22 @@ constexpr ScriptAction kActions[] = {
        std::vector<std::string> paths;
        for (std::size_t i = 1; i <= line.argument_count(); ++i) paths.push_back(line.text(i));
        stage.window.drop(std::move(paths));
+       return Step::next;
+     }},
+    {"header", one_column,
+     [](ScriptStage& stage, const ScriptLine& line) {
+       stage.window.click_header(line.argument(1).get<int>());
+       return Step::next;
+     }},
+    {"column_statistics", one_column,
+     [](ScriptStage& stage, const ScriptLine& line) {
+       stage.window.choose_column_statistics(line.argument(1).get<int>());
+       return Step::next;
+     }},
+    {"select_cells", two_corners,
+     [](ScriptStage& stage, const ScriptLine& line) {
+       const auto at = [&](std::size_t i) { return line.argument(i).get<std::int64_t>(); };
+       stage.window.select_cells({at(1), at(3), static_cast<int>(at(2)), static_cast<int>(at(4))});
        return Step::next;
      }},
     {"tick", [](ScriptLine& line) { return one_control(line, {timer}, "expects one timer"); },

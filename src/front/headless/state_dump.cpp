@@ -1,5 +1,7 @@
 #include "front/headless/state_dump.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -78,6 +80,32 @@ Json combo_json(const HeadlessToolkit::ComboState& combo) {
   return {{"items", std::move(items)}, {"selected", combo.selected}};
 }
 
+Json sort_json(const std::optional<ColumnSort>& sort) {
+  if (!sort) return nullptr;
+  return {{"column", sort->column},
+          {"order", sort->direction == SortDirection::ascending ? "ascending" : "descending"}};
+}
+
+Json text_or_null(const std::optional<std::string>& text) { return text ? Json(utf8(*text)) : Json(nullptr); }
+
+Json statistics_json(const std::optional<ColumnStatisticsReport>& report) {
+  if (!report) return nullptr;
+  Json top = Json::array();
+  for (const auto& [value, count] : report->top) top.push_back(Json::array({utf8(value), count}));
+  return {{"column", report->column},
+          {"rows", report->rows},
+          {"empty", report->empty},
+          {"distinct", report->distinct},
+          {"numbers", report->numbers},
+          {"sum", text_or_null(report->sum)},
+          {"mean", text_or_null(report->mean)},
+          {"min", text_or_null(report->minimum)},
+          {"max", text_or_null(report->maximum)},
+          {"shortest", utf8(report->shortest)},
+          {"longest", utf8(report->longest)},
+          {"top", std::move(top)}};
+}
+
 std::string hex_of(std::string_view bytes) {
   static constexpr char kDigits[] = "0123456789abcdef";
   std::string hex;
@@ -121,6 +149,8 @@ Json dump_state(HeadlessToolkit& window, DumpDetail detail) {
   return {{"caption", utf8(window.control(Control::主窗口).text)},
           {"controls", controls_json(window)},
           {"table", table_json(table_store(), detail)},
+          {"sort", sort_json(window.sort_indicator())},
+          {"column_statistics", statistics_json(window.column_statistics())},
           {"combos",
            {{"组合框_字段", combo_json(window.combo(Control::组合框_字段))},
             {"组合框_运算符", combo_json(window.combo(Control::组合框_运算符))}}},

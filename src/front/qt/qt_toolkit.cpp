@@ -13,7 +13,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
@@ -81,11 +84,39 @@ void QtToolkit::connect_events() {
       widget->installEventFilter(this);
     }
   }
+  connect_table_events();
   QToolBar* toolbar = window_->toolbar();
   connect(toolbar, &QToolBar::actionTriggered, this, [toolbar](QAction* action) {
     deliver_event(Control::工具条1, Event::clicked, static_cast<int>(toolbar->actions().indexOf(action)));
   });
   window_->set_close_handler([this] { on_window_closing(); });
+}
+
+void QtToolkit::connect_table_events() {
+  ReportView* view = report_view();
+  QHeaderView* header = view->horizontalHeader();
+  connect(header, &QHeaderView::sectionClicked, this, [this](int column) {
+    deliver_column_action(ColumnAction::header_clicked, column);
+    // The header turned its indicator on the click; it shows what the program made of it.
+    show_sort_indicator(sort_indicator_);
+  });
+  connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) { show_header_menu(at); });
+  connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          [] { deliver_event(Control::超级列表框, Event::selection_changed); });
+  // A reset takes the selection away without a word.
+  connect(view->model(), &QAbstractItemModel::modelReset, this,
+          [] { deliver_event(Control::超级列表框, Event::selection_changed); });
+}
+
+void QtToolkit::show_header_menu(const QPoint& at) {
+  QHeaderView* header = report_view()->horizontalHeader();
+  const int column = header->logicalIndexAt(at);
+  if (column < 1) return;  // "[ID]" has nothing to count
+  QMenu menu(header);
+  QAction* statistics = menu.addAction(to_qstring(kColumnStatisticsItem));
+  if (menu.exec(header->viewport()->mapToGlobal(at)) == statistics) {
+    deliver_column_action(ColumnAction::statistics, column);
+  }
 }
 
 bool QtToolkit::eventFilter(QObject* watched, QEvent* event) {
@@ -208,6 +239,25 @@ std::string QtToolkit::status_text(int part) {
 }
 
 void QtToolkit::table_changed(TableChange change) { table().show_change(change); }
+
+std::vector<CellRange> QtToolkit::list_selection() { return report_view()->selected_ranges(); }
+
+void QtToolkit::show_sort_indicator(std::optional<ColumnSort> sort) {
+  sort_indicator_ = sort;
+  QHeaderView* header = report_view()->horizontalHeader();
+  header->setSortIndicatorShown(sort.has_value());
+  if (sort) {
+    header->setSortIndicator(sort->column,
+                             sort->direction == SortDirection::ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  } else {
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+  }
+}
+
+void QtToolkit::show_column_statistics(const ColumnStatisticsReport& report) {
+  if (statistics_dialog_ == nullptr) statistics_dialog_ = new StatisticsDialog(window_.get());
+  statistics_dialog_->show_report(report);
+}
 
 void QtToolkit::combo_clear(Control combo) { window_->control_as<QComboBox>(combo)->clear(); }
 

@@ -9,6 +9,8 @@
 #include "front/qt/balloon_tip.h"
 #include "front/qt/main_window.h"
 #include "front/qt/message_interception.h"
+#include "front/qt/report_view.h"
+#include "front/qt/statistics_dialog.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -26,6 +28,8 @@ class QtToolkit final : public QObject, public WindowToolkit {
 
   // The main window once created, for tests to look at; nullptr before.
   MainWindow* main_window() const { return window_.get(); }
+  // The window of the last column statistics shown; nullptr before any.
+  StatisticsDialog* statistics_dialog() const { return statistics_dialog_; }
 
   void create_main_window() override;
   void run_message_loop() override;
@@ -42,6 +46,9 @@ class QtToolkit final : public QObject, public WindowToolkit {
   void set_status_text(int part, std::string_view text) override;
   std::string status_text(int part) override;
   void table_changed(TableChange change) override;
+  std::vector<CellRange> list_selection() override;
+  void show_sort_indicator(std::optional<ColumnSort> sort) override;
+  void show_column_statistics(const ColumnStatisticsReport& report) override;
   void combo_clear(Control combo) override;
   void combo_add_item(Control combo, std::string_view text) override;
   int combo_selected_index(Control combo) override;
@@ -68,6 +75,9 @@ class QtToolkit final : public QObject, public WindowToolkit {
 
  private:
   void connect_events();
+  void connect_table_events();
+  void show_header_menu(const QPoint& at);
+  ReportView* report_view() const { return window_->control_as<ReportView>(Control::超级列表框); }
   void on_window_closing();
   QTimer* timer(Control timer) const;
   TableModel& table() const { return *window_->table_model(); }
@@ -79,6 +89,9 @@ class QtToolkit final : public QObject, public WindowToolkit {
   QTimer* progress_timer_;
   QTimer* credit_timer_;
   QEventLoop* message_loop_ = nullptr;
+  StatisticsDialog* statistics_dialog_ = nullptr;
+  // What the header shows; a click on it is shown only as the program answers it.
+  std::optional<ColumnSort> sort_indicator_;
   bool closed_ = false;
 };
 

@@ -30,6 +30,8 @@ ReportView::ReportView(TableModel* model, QWidget* parent) : QTableView(parent) 
   columns->setStretchLastSection(false);
   columns->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   columns->setHighlightSections(false);
+  columns->setSectionsClickable(true);
+  columns->setContextMenuPolicy(Qt::CustomContextMenu);
 
   QHeaderView* rows = verticalHeader();
   rows->hide();
@@ -52,14 +54,16 @@ void ReportView::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
-// The view's rows and columns are the seam's table's, so the selection's ranges
-// address the store directly.
-void ReportView::copy_selection() const {
+std::vector<CellRange> ReportView::selected_ranges() const {
   std::vector<CellRange> ranges;
   for (const QItemSelectionRange& range : selectionModel()->selection()) {
     ranges.push_back({range.top(), range.bottom(), range.left(), range.right()});
   }
-  QApplication::clipboard()->setText(to_qstring(copied_text(table_store(), ranges)));
+  return ranges;
+}
+
+void ReportView::copy_selection() const {
+  QApplication::clipboard()->setText(to_qstring(copied_text(table_store(), selected_ranges())));
 }
 
 void ReportView::apply_column_widths() {

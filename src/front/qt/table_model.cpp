@@ -11,6 +11,7 @@ void TableModel::show_change(TableChange change) {
   switch (change.kind) {
     case TableChange::Kind::rows_appended: schedule_publish(); break;
     case TableChange::Kind::rows_cleared:
+    case TableChange::Kind::rows_reordered:
     case TableChange::Kind::columns_changed: reset(); break;
     case TableChange::Kind::column_width_changed:
       emit column_width_changed(change.column, table_store().column_width(change.column));
