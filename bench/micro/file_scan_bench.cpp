@@ -63,7 +63,7 @@ void BM_ScanFile(benchmark::State& state, TextEncoding encoding) {
       state.SkipWithError("the scan failed");
       return;
     }
-    benchmark::DoNotOptimize(scan.lines->count());
+    benchmark::DoNotOptimize(scan.records->count());
     bytes = static_cast<std::int64_t>(opened.file->size());
   }
   state.SetBytesProcessed(state.iterations() * bytes);

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/line_index.h"
+#include "base/record_index.h"
 #include "loading/line_endings.h"
 #include "loading/line_starts.h"
 
@@ -57,7 +57,7 @@ BENCHMARK(BM_CountLineEnds)->Unit(benchmark::kMillisecond);
 void BM_CollectLineStarts(benchmark::State& state) {
   const std::string_view content = mixed_content();
   for (auto _ : state) {
-    LineIndex starts;
+    RecordIndex starts;
     LineStartCollector collector(starts, 0, 0);
     for (std::size_t offset = 0; offset < content.size(); offset += kReadSlice) {
       if (collector.feed(content.substr(offset, kReadSlice)) != BufferStatus::ok) state.SkipWithError("out of memory");

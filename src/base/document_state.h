@@ -15,7 +15,7 @@ namespace tarnlow {
 // through document(); none takes it as an argument.
 //
 // NOTE: Two threads use it. While is_idle is 0 the background load runs, and
-// nothing but it may change loading_lines, line_separator or line_count; it hands
+// nothing but it may change loading_records, line_separator or line_count; it hands
 // the document back to the window thread, which alone writes all_lines and then
 // sets is_idle to 1.
 struct DocumentState {
@@ -33,9 +33,9 @@ struct DocumentState {
   std::string page_box_text;
   // The document being loaded, from the moment its file has been read: the first
   // page and the pages of the loading state show its lines.
-  std::shared_ptr<const DocumentLines> loading_lines;
+  std::shared_ptr<const DocumentRecords> loading_records;
   // The loaded document, once the background load has handed it over.
-  std::shared_ptr<const DocumentLines> all_lines;
+  std::shared_ptr<const DocumentRecords> all_lines;
   int filter_active = 0;
   double filter_progress = 0.0;
 
@@ -51,7 +51,7 @@ struct DocumentState {
   // The header line of the document the table shows, which the load finds and the
   // header-line box changes; its data rows are the lines after it. Like
   // shown_encoding it describes the table's document, not the file being opened.
-  LineNumber header_line = kFirstLine;
+  RecordNumber header_line = kFirstRecord;
   // The encoding whose radio button the program last left checked (undecided:
   // neither), so that a reload that is taken back can put the buttons back too.
   EncodingCode forced_encoding = EncodingCode::undecided;

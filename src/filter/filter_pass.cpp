@@ -66,10 +66,10 @@ class FilterPass {
   // Each thread reads and tests lines with a reader and a matcher of its own.
   struct Worker {
     RowMatcher matcher;
-    LineReader reader;
+    RecordReader reader;
   };
   Worker make_worker() const {
-    return {RowMatcher(test_, field_index_, document().shown_encoding), LineReader(lines_, kReadWindowBytes)};
+    return {RowMatcher(test_, field_index_, document().shown_encoding), RecordReader(lines_, kReadWindowBytes)};
   }
 
   std::int64_t first_row(std::size_t chunk) const { return static_cast<std::int64_t>(chunk) * kChunkLines + 1; }
@@ -78,7 +78,7 @@ class FilterPass {
   FoundRows produce(std::size_t chunk, Worker& worker, PassThread thread) {
     FoundRows found;
     for (std::int64_t row = first_row(chunk); row <= last_row(chunk); ++row) {
-      const std::string_view line = worker.reader.line(line_of(DataRow{row}, header_));
+      const std::string_view line = worker.reader.record(record_of(DataRow{row}, header_));
       if (worker.reader.status() != FileReadStatus::ok) {
         fail(worker.reader.status());
         return found;
@@ -159,8 +159,8 @@ class FilterPass {
 
   const FieldTest& test_;
   const int field_index_;
-  const std::shared_ptr<const DocumentLines> lines_;
-  const LineNumber header_;
+  const std::shared_ptr<const DocumentRecords> lines_;
+  const RecordNumber header_;
   const std::int64_t data_rows_;
 
   std::mutex mutex_;

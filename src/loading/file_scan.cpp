@@ -24,7 +24,7 @@ constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 struct Stretch {
   std::uint64_t begin;
   std::uint64_t end;
-  LineIndex starts;
+  RecordIndex starts;
   LineEndCounter line_ends;
   Utf8Census census;
   FileReadStatus status = FileReadStatus::ok;
@@ -124,7 +124,7 @@ FileScan scan_file(std::shared_ptr<const DocumentFile> file, const std::function
   }
   scan.line_ends = first.line_ends;
   scan.census = first.census;
-  scan.lines = std::make_shared<DocumentLines>(DocumentLines{std::move(file), std::move(first.starts)});
+  scan.records = std::make_shared<DocumentRecords>(DocumentRecords{std::move(file), std::move(first.starts)});
   return scan;
 }
 

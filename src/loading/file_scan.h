@@ -11,13 +11,13 @@
 namespace tarnlow {
 
 // What one read of a whole file learns: its head (for the preview and the marks),
-// its line ends, whether it reads as UTF-8, and where every line starts.
+// its line ends, whether it reads as UTF-8, and where every record starts.
 struct FileScan {
   FileReadStatus status = FileReadStatus::ok;
   std::string head;
   LineEndCounter line_ends;
   Utf8Census census;
-  std::shared_ptr<DocumentLines> lines;
+  std::shared_ptr<DocumentRecords> records;
 };
 
 // Reads the file once from end to end, in slices, into a reused buffer: the file

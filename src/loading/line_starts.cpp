@@ -7,7 +7,7 @@
 
 namespace tarnlow {
 
-LineStartCollector::LineStartCollector(LineIndex& starts, std::uint64_t slice_offset,
+LineStartCollector::LineStartCollector(RecordIndex& starts, std::uint64_t slice_offset,
                                        std::optional<std::uint64_t> first_line)
     : starts_(starts), offset_(slice_offset) {
   if (first_line) out_of_memory_ = starts_.push_back(*first_line) != BufferStatus::ok;

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "base/line_index.h"
+#include "base/record_index.h"
 
 namespace tarnlow {
 
@@ -17,7 +17,7 @@ class LineStartCollector {
   // The first slice fed begins at `slice_offset`. The content's first line starts
   // at `first_line` (past a byte-order mark); nothing when the slices continue a
   // content that another collector began.
-  LineStartCollector(LineIndex& starts, std::uint64_t slice_offset, std::optional<std::uint64_t> first_line);
+  LineStartCollector(RecordIndex& starts, std::uint64_t slice_offset, std::optional<std::uint64_t> first_line);
 
   // `lone_crs` says whether the slice may hold a CR that no LF follows (the line-end
   // count knows); without one, every line end of the slice ends at an LF.
@@ -30,7 +30,7 @@ class LineStartCollector {
  private:
   BufferStatus record(std::uint64_t start);
 
-  LineIndex& starts_;
+  RecordIndex& starts_;
   std::uint64_t offset_;
   // A CR ended the previous slice: an LF first in this one makes them one line end.
   bool pending_cr_ = false;

@@ -76,12 +76,12 @@ void show_preview(const std::string& text) {
 // lines belonged to the previous file, so none of them may stay to act on it.
 void forget_loaded_document() {
   DocumentState& doc = document();
-  if (doc.all_lines == nullptr && doc.loading_lines == nullptr) return;
+  if (doc.all_lines == nullptr && doc.loading_records == nullptr) return;
   empty_table();
   combo_clear(Control::组合框_字段);
   set_caption(Control::编辑框_标题行, {});
   doc.all_lines = nullptr;
-  doc.loading_lines = nullptr;
+  doc.loading_records = nullptr;
   set_seven_buttons(ButtonState::disabled);
 }
 
@@ -97,11 +97,11 @@ void let_running_export_finish() {
 
 // The header line the rule finds in the document being loaded. A read that fails
 // abandons the document, which stops the table being built at its next dispatch.
-LineNumber header_line_found() {
+RecordNumber header_line_found() {
   const DocumentState& doc = document();
   FileReadStatus status = FileReadStatus::ok;
-  const LineNumber header = find_header_line(doc.loading_lines, doc.shown_encoding, status);
-  if (status != FileReadStatus::ok) abandon_document(doc.loading_lines.get(), status);
+  const RecordNumber header = find_header_line(doc.loading_records, doc.shown_encoding, status);
+  if (status != FileReadStatus::ok) abandon_document(doc.loading_records.get(), status);
   return header;
 }
 
@@ -109,7 +109,7 @@ LineNumber header_line_found() {
 // to the raw preview. Answers false when the document was abandoned meanwhile (a
 // read found its file cut short), which takes the table over: nothing more may be
 // built from lines that are gone.
-bool show_table_from(LineNumber header) {
+bool show_table_from(RecordNumber header) {
   DocumentState& doc = document();
   doc.header_line = header;
   set_caption(Control::编辑框_标题行, decimal_text(header.value));
@@ -165,21 +165,21 @@ LoadOutcome run_load_sequence() {
     set_current_tab(kPreviewTab);
     show_preview(preview);
     process_pending_events();
-    set_caption(Control::标签_总页数, "本文档共 " + grouped_decimal_text(scan.lines->count()) + " 行");
+    set_caption(Control::标签_总页数, "本文档共 " + grouped_decimal_text(scan.records->count()) + " 行");
     return LoadOutcome::preview_shown;
   }
   show_preview(preview);
 
   set_seven_buttons(ButtonState::disabled);
   analyse_line_endings(scan.line_ends.finish());
-  if (check_byte_order_mark(scan.head, *scan.lines) == MarkStep::refused_utf16) {
+  if (check_byte_order_mark(scan.head, *scan.records) == MarkStep::refused_utf16) {
     show_message("此文件编码暂不支持，可能无法正常显示文本内容");
     return LoadOutcome::encoding_refused;
   }
   process_pending_events();
 
   doc.shown_encoding = doc.encoding_code;
-  doc.loading_lines = std::move(scan.lines);
+  doc.loading_records = std::move(scan.records);
   show_status("正在填写首页信息...");
   if (!show_table_from(header_line_found())) return LoadOutcome::abandoned;
 
@@ -194,7 +194,7 @@ LoadOutcome run_load_sequence() {
   return LoadOutcome::background_started;
 }
 
-void rebuild_from_header_line(LineNumber header) {
+void rebuild_from_header_line(RecordNumber header) {
   SequenceGuard guard;
   // The first page dispatches events while it fills the table: no page, filter or
   // export may take the table meanwhile.

@@ -28,6 +28,6 @@ LoadOutcome run_load_sequence();
 // first page, totals and field list from it, from the lines the load found: the
 // file is not read again. The caller has made sure that nothing else uses the
 // document and that the line exists.
-void rebuild_from_header_line(LineNumber header);
+void rebuild_from_header_line(RecordNumber header);
 
 }  // namespace tarnlow

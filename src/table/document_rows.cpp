@@ -7,7 +7,7 @@
 
 namespace tarnlow {
 
-DocumentRows::DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding, LineNumber header,
+DocumentRows::DocumentRows(std::shared_ptr<const DocumentRecords> lines, EncodingCode encoding, RecordNumber header,
                            Failures failures)
     : lines_(std::move(lines)), reader_(lines_), encoding_(encoding), header_(header), failures_(failures) {}
 
@@ -26,7 +26,7 @@ std::span<const std::string_view> DocumentRows::file_cells(std::int64_t row_numb
 std::span<const std::string_view> DocumentRows::cut(std::int64_t row_number, FieldForm form) {
   if (row_number == cut_row_ && form == cut_form_) return fields_.views();
   const FileReadStatus before = reader_.status();
-  const std::string_view line = reader_.line(line_of(DataRow{row_number}, header_));
+  const std::string_view line = reader_.record(record_of(DataRow{row_number}, header_));
   if (reader_.status() != before && failures_ == Failures::abandon_document) {
     abandon_document(lines_.get(), reader_.status());
   }
@@ -37,11 +37,11 @@ std::span<const std::string_view> DocumentRows::cut(std::int64_t row_number, Fie
   return fields_.views();
 }
 
-FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding, LineNumber header,
+FieldList header_fields(const std::shared_ptr<const DocumentRecords>& lines, EncodingCode encoding, RecordNumber header,
                         FieldForm form, FileReadStatus& status) {
-  LineReader reader(lines);
+  RecordReader reader(lines);
   FieldList fields;
-  split_fields(reader.line(header), encoding, form, fields);
+  split_fields(reader.record(header), encoding, form, fields);
   status = reader.status();
   return fields;
 }

@@ -24,7 +24,7 @@ namespace tarnlow {
 class DocumentRows final : public RowSource {
  public:
   enum class Failures { abandon_document, left_to_reader };
-  DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding, LineNumber header,
+  DocumentRows(std::shared_ptr<const DocumentRecords> lines, EncodingCode encoding, RecordNumber header,
                Failures failures = Failures::abandon_document);
 
   std::span<const std::string_view> cells(std::int64_t row_number) override;
@@ -35,10 +35,10 @@ class DocumentRows final : public RowSource {
  private:
   std::span<const std::string_view> cut(std::int64_t row_number, FieldForm form);
 
-  const std::shared_ptr<const DocumentLines> lines_;
-  LineReader reader_;
+  const std::shared_ptr<const DocumentRecords> lines_;
+  RecordReader reader_;
   const EncodingCode encoding_;
-  const LineNumber header_;
+  const RecordNumber header_;
   const Failures failures_;
   FieldList fields_;
   // The row and form fields_ holds: a view asks for a row's cells one at a time.
@@ -47,7 +47,7 @@ class DocumentRows final : public RowSource {
 };
 
 // The fields of the header line, as display text or as the file's bytes.
-FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding, LineNumber header,
+FieldList header_fields(const std::shared_ptr<const DocumentRecords>& lines, EncodingCode encoding, RecordNumber header,
                         FieldForm form, FileReadStatus& status);
 
 }  // namespace tarnlow

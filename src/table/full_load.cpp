@@ -30,11 +30,11 @@ void full_load() {
   // read of the file already found every line, so the lines are the document as
   // they are. The window thread takes them over, so that all_lines is only ever
   // touched there; is_idle goes back to 1 only once they are in place.
-  const std::shared_ptr<const DocumentLines> lines = document().loading_lines;
+  const std::shared_ptr<const DocumentRecords> lines = document().loading_records;
   post_to_window_thread([lines] {
     DocumentState& doc = document();
     // A document abandoned meanwhile (its file could not be read) is not taken over.
-    if (doc.loading_lines != lines) return;
+    if (doc.loading_records != lines) return;
     doc.all_lines = lines;
     set_status_text(0, full_load_report(doc.line_count, uptime_ms() - doc.load_started_ms));
     set_seven_buttons(ButtonState::enabled);

@@ -51,8 +51,8 @@ bool shows_last_page() { return page_box_text() == decimal_text(document().total
 // operation run during its event dispatch has replaced the table meanwhile.
 void show_rows(LineSource source, DataRow first, DataRow last, std::uint64_t claim) {
   const DocumentState& doc = document();
-  const auto rows = std::make_shared<DocumentRows>(source == LineSource::all_lines ? doc.all_lines : doc.loading_lines,
-                                                   doc.shown_encoding, doc.header_line);
+  const auto rows = std::make_shared<DocumentRows>(
+      source == LineSource::all_lines ? doc.all_lines : doc.loading_records, doc.shown_encoding, doc.header_line);
   first = std::max(first, DataRow{1});
   last = std::min(last, DataRow{data_rows(source)});
   for (DataRow row = first; row <= last; ++row.value) {

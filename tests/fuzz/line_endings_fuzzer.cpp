@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "base/document_file.h"
-#include "base/line_index.h"
+#include "base/record_index.h"
 #include "fuzz_check.h"
 #include "loading/file_scan.h"
 #include "loading/line_endings.h"
@@ -34,14 +34,14 @@ tarnlow::LineEndCounter counted_in_slices(std::string_view content, std::size_t 
   return counter;
 }
 
-std::vector<std::uint64_t> offsets_in(const tarnlow::LineIndex& index) {
+std::vector<std::uint64_t> offsets_in(const tarnlow::RecordIndex& index) {
   std::vector<std::uint64_t> offsets;
   for (std::int64_t k = 0; k < index.size(); ++k) offsets.push_back(index[k]);
   return offsets;
 }
 
 // The starts recorded by a collector fed `content`, which begins at `offset`.
-void collect(tarnlow::LineIndex& starts, std::string_view content, std::uint64_t offset,
+void collect(tarnlow::RecordIndex& starts, std::string_view content, std::uint64_t offset,
              std::optional<std::uint64_t> first_line, std::size_t slice, bool more_follows) {
   tarnlow::LineStartCollector collector(starts, offset, first_line);
   for (std::size_t at = 0; at < content.size(); at += slice) {
@@ -96,12 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(merged.raw_line_count() == raw_line_count);
 
   const std::vector<std::uint64_t> expected_starts = tarnlow::reference::line_starts(content);
-  tarnlow::LineIndex starts;
+  tarnlow::RecordIndex starts;
   collect(starts, content, 0, 0, slice, false);
   FUZZ_CHECK(offsets_in(starts) == expected_starts);
 
-  tarnlow::LineIndex first_half;
-  tarnlow::LineIndex second_half;
+  tarnlow::RecordIndex first_half;
+  tarnlow::RecordIndex second_half;
   collect(first_half, content.substr(0, cut), 0, 0, slice, cut < content.size());
   collect(second_half, content.substr(cut), cut, std::nullopt, slice, false);
   FUZZ_CHECK(first_half.append(second_half) == BufferStatus::ok);
@@ -116,10 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(scan.line_ends.finish() == expected_counts);
     const std::uint64_t first_line = content.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     const std::vector<std::string> expected_lines = tarnlow::reference::lines(content, first_line);
-    FUZZ_CHECK(scan.lines->count() == static_cast<std::int64_t>(expected_lines.size()));
-    tarnlow::LineReader reader(scan.lines, slice);
-    for (std::int64_t k = 1; k <= scan.lines->count(); ++k) {
-      FUZZ_CHECK(reader.line(tarnlow::LineNumber{k}) == expected_lines[static_cast<std::size_t>(k - 1)]);
+    FUZZ_CHECK(scan.records->count() == static_cast<std::int64_t>(expected_lines.size()));
+    tarnlow::RecordReader reader(scan.records, slice);
+    for (std::int64_t k = 1; k <= scan.records->count(); ++k) {
+      FUZZ_CHECK(reader.record(tarnlow::RecordNumber{k}) == expected_lines[static_cast<std::size_t>(k - 1)]);
     }
   }
   return 0;

@@ -11,7 +11,7 @@
 #include "base/document_file.h"
 #include "base/field_list.h"
 #include "base/field_splitter.h"
-#include "base/line_index.h"
+#include "base/record_index.h"
 #include "base/text_conversion.h"
 #include "base/text_width.h"
 #include "filter/export_file.h"
@@ -61,7 +61,7 @@ TEST(EmptyViews, ScanningFunctionsAcceptAViewWithoutAnAddress) {
   LineEndCounter counter;
   counter.feed(kNoAddress);
   EXPECT_EQ(counter.finish(), LineEndCounts{});
-  LineIndex starts;
+  RecordIndex starts;
   LineStartCollector collector(starts, 0, 0);
   EXPECT_EQ(collector.feed(kNoAddress), BufferStatus::ok);
   EXPECT_EQ(collector.finish(false), BufferStatus::ok);

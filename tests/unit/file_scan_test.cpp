@@ -39,7 +39,7 @@ FileScan scan_of(const std::filesystem::path& path, const std::function<void()>&
   return scan_file(opened.file, between_slices);
 }
 
-std::vector<std::uint64_t> starts_of(const LineIndex& index) {
+std::vector<std::uint64_t> starts_of(const RecordIndex& index) {
   std::vector<std::uint64_t> starts;
   for (std::int64_t k = 0; k < index.size(); ++k) starts.push_back(index[k]);
   return starts;
@@ -47,9 +47,9 @@ std::vector<std::uint64_t> starts_of(const LineIndex& index) {
 
 // Every line of a scanned file, read back from the file.
 std::vector<std::string> lines_read_back(const FileScan& scan) {
-  LineReader reader(scan.lines);
+  RecordReader reader(scan.records);
   std::vector<std::string> lines;
-  for (std::int64_t k = 1; k <= scan.lines->count(); ++k) lines.emplace_back(reader.line(LineNumber{k}));
+  for (std::int64_t k = 1; k <= scan.records->count(); ++k) lines.emplace_back(reader.record(RecordNumber{k}));
   EXPECT_EQ(reader.status(), FileReadStatus::ok);
   return lines;
 }
@@ -59,7 +59,7 @@ void expect_results_of_one_pass(const FileScan& scan, std::string_view content) 
   ASSERT_EQ(scan.status, FileReadStatus::ok);
   EXPECT_TRUE(scan.head == content.substr(0, kHeadBytes));
   const std::uint64_t first_line = content.starts_with(kUtf8Mark) ? kUtf8Mark.size() : 0;
-  EXPECT_EQ(starts_of(scan.lines->starts), reference::line_starts(content, first_line));
+  EXPECT_EQ(starts_of(scan.records->starts), reference::line_starts(content, first_line));
   EXPECT_EQ(scan.line_ends.finish(), count_line_ends(content));
   EXPECT_EQ(scan.line_ends.raw_line_count(), count_lines(content));
   const reference::Utf8Reading reading = reference::read_as_utf8(content);
@@ -115,9 +115,9 @@ TEST(FileScanTest, LinesAreThoseOfAPlainCut) {
     ASSERT_EQ(scan.status, FileReadStatus::ok);
     EXPECT_EQ(lines_read_back(scan), c.lines);
     // Read backwards, line by line, through a window of a few bytes.
-    LineReader reader(scan.lines, 3);
+    RecordReader reader(scan.records, 3);
     for (auto k = static_cast<std::int64_t>(c.lines.size()); k >= 1; --k) {
-      EXPECT_EQ(reader.line(LineNumber{k}), c.lines[static_cast<std::size_t>(k - 1)]) << k;
+      EXPECT_EQ(reader.record(RecordNumber{k}), c.lines[static_cast<std::size_t>(k - 1)]) << k;
     }
   }
 }

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "base/line_index.h"
+#include "base/record_index.h"
 #include "loading/line_starts.h"
 #include "shared/line_cut_reference.h"
 #include "shared/line_end_counting.h"
@@ -214,7 +214,7 @@ TEST(LineEndingsTest, ThenTakesInTheCountsOfTheContentThatFollows) {
 
 // The starts a collector records for a content fed in slices of `slice` bytes.
 std::vector<std::uint64_t> collected_starts(std::string_view content, std::size_t slice, std::uint64_t first_line) {
-  LineIndex starts;
+  RecordIndex starts;
   LineStartCollector collector(starts, 0, first_line);
   for (std::size_t offset = 0; offset < content.size(); offset += slice) {
     EXPECT_EQ(collector.feed(content.substr(offset, slice)), BufferStatus::ok);
@@ -290,7 +290,7 @@ TEST(LineStartsTest, FinishKeepsTheStartAfterALineEndOnlyWhenMoreFollows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    LineIndex starts;
+    RecordIndex starts;
     LineStartCollector collector(starts, c.slice_offset, c.first_line);
     for (const std::string& slice : c.slices) ASSERT_EQ(collector.feed(slice), BufferStatus::ok);
     ASSERT_EQ(collector.finish(c.more_follows), BufferStatus::ok);

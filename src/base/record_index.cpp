@@ -1,23 +1,23 @@
-#include "base/line_index.h"
+#include "base/record_index.h"
 
 namespace tarnlow {
 
-std::uint64_t LineIndex::operator[](std::int64_t index) const {
+std::uint64_t RecordIndex::operator[](std::int64_t index) const {
   const auto at = static_cast<std::size_t>(index);
   const std::uint32_t distance = distances_[at];
   if (distance == kAside) return set_aside_.at(index);
-  return block_starts_[at / kBlockLines] + distance;
+  return block_starts_[at / kBlockRecords] + distance;
 }
 
-BufferStatus LineIndex::reserve(std::int64_t lines) {
-  const auto count = static_cast<std::size_t>(lines);
+BufferStatus RecordIndex::reserve(std::int64_t records) {
+  const auto count = static_cast<std::size_t>(records);
   if (distances_.reserve(count) != BufferStatus::ok) return BufferStatus::out_of_memory;
-  return block_starts_.reserve(count / kBlockLines + 1);
+  return block_starts_.reserve(count / kBlockRecords + 1);
 }
 
-BufferStatus LineIndex::push_back(std::uint64_t offset) {
+BufferStatus RecordIndex::push_back(std::uint64_t offset) {
   const std::size_t at = distances_.size();
-  if (at % kBlockLines == 0 && block_starts_.push_back(offset) != BufferStatus::ok) {
+  if (at % kBlockRecords == 0 && block_starts_.push_back(offset) != BufferStatus::ok) {
     return BufferStatus::out_of_memory;
   }
   const std::uint64_t distance = offset - block_starts_.back();
@@ -26,16 +26,16 @@ BufferStatus LineIndex::push_back(std::uint64_t offset) {
   return distances_.push_back(kAside);
 }
 
-void LineIndex::pop_back() {
+void RecordIndex::pop_back() {
   const std::size_t last = distances_.size() - 1;
   if (distances_.back() == kAside) set_aside_.erase(static_cast<std::int64_t>(last));
   distances_.pop_back();
-  if (last % kBlockLines == 0) block_starts_.pop_back();
+  if (last % kBlockRecords == 0) block_starts_.pop_back();
 }
 
-BufferStatus LineIndex::append(const LineIndex& other) {
-  if (reserve(size() + other.size()) != BufferStatus::ok) return BufferStatus::out_of_memory;
-  for (std::int64_t index = 0; index < other.size(); ++index) {
+BufferStatus RecordIndex::append(const RecordIndex& other, std::int64_t from) {
+  if (reserve(size() + other.size() - from) != BufferStatus::ok) return BufferStatus::out_of_memory;
+  for (std::int64_t index = from; index < other.size(); ++index) {
     if (push_back(other[index]) != BufferStatus::ok) return BufferStatus::out_of_memory;
   }
   return BufferStatus::ok;
