@@ -40,6 +40,10 @@ EncodingCode encoding_code(TextEncoding encoding) {
   return encoding == TextEncoding::utf8 ? EncodingCode::utf8 : EncodingCode::ansi;
 }
 
+// The benchmark file's fields: comma-separated; no separator of it is ever a
+// character's second byte.
+const RecordFormat kCommaFormat{",", CharacterRule::utf8};
+
 // The benchmark file written out and scanned. The file is removed as soon as it
 // is open, so that no run leaves it behind: the open descriptor keeps its bytes.
 // Nothing when it could not be made.
@@ -55,7 +59,7 @@ std::shared_ptr<const DocumentRecords> scanned_document(TextEncoding encoding) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   if (opened.status != FileReadStatus::ok) return nullptr;
-  FileScan scan = scan_file(opened.file, [] {});
+  FileScan scan = scan_file(opened.file, {}, [] {});
   if (scan.status != FileReadStatus::ok) return nullptr;
   return std::move(scan.records);
 }
@@ -137,7 +141,7 @@ void BM_FilterPass(benchmark::State& state, TextEncoding encoding, FilterOperato
   const std::int64_t field = filter.field_index + 1;
   FieldList fields;
   run_pass_over_file(state, encoding, [&](std::string_view line) {
-    split_fields(line, encoding_code(encoding), FieldForm::display_text, fields);
+    split_fields(line, kCommaFormat, encoding_code(encoding), FieldForm::display_text, fields);
     return field <= fields.size() && test.passes(fields.field(field));
   });
 }
@@ -146,7 +150,7 @@ void BM_FilterPass(benchmark::State& state, TextEncoding encoding, FilterOperato
 void BM_RowMatcher(benchmark::State& state, TextEncoding encoding, FilterOperator op) {
   const FilterCase& filter = ten_percent_case(op);
   const FieldTest test(filter.op, std::string(filter.value));
-  RowMatcher matcher(test, filter.field_index, encoding_code(encoding));
+  RowMatcher matcher(test, filter.field_index, encoding_code(encoding), kCommaFormat);
   run_pass_over_file(state, encoding, [&](std::string_view line) { return matcher.matches(line); });
 }
 
@@ -154,7 +158,7 @@ void BM_RowMatcher(benchmark::State& state, TextEncoding encoding, FilterOperato
 void BM_RowMatcherInMemory(benchmark::State& state, TextEncoding encoding, FilterOperator op) {
   const FilterCase& filter = ten_percent_case(op);
   const FieldTest test(filter.op, std::string(filter.value));
-  RowMatcher matcher(test, filter.field_index, encoding_code(encoding));
+  RowMatcher matcher(test, filter.field_index, encoding_code(encoding), kCommaFormat);
   const LinesInMemory& document = document_in_memory(encoding);
   std::int64_t found = 0;
   for (auto _ : state) {

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/numbering.h"
+#include "base/record_format.h"
 #include "base/record_index.h"
 
 namespace tarnlow {
@@ -55,18 +57,30 @@ struct DocumentFile::Opened {
   std::shared_ptr<const DocumentFile> file;  // set when the status is ok
 };
 
-// The records of a document: its file and where each record starts. A record is
-// the bytes from its start to the next record's start, without the line end (CR
-// LF, LF or CR) that ends it; the content may begin after a byte-order mark.
+// The records of a document: its file, where each record starts and the format
+// they were found with. A record is the bytes from its start to the next record's
+// start, without the line end (CR LF, LF or CR) that ends it: one line, or several
+// where a quoted field holds line breaks. The content may begin after a
+// byte-order mark.
 struct DocumentRecords {
   std::shared_ptr<const DocumentFile> file;
-  RecordIndex starts;
+  // Shared by documents that differ only in a format that finds the same records.
+  std::shared_ptr<const RecordIndex> starts;
+  RecordFormat format;
+  // Whether the file holds a double quote: without one, every format finds the
+  // same records, the lines.
+  bool holds_quotes = false;
+  // The line of the file (counted from 1) where a quote opened a field that never
+  // closed, which was read as if that quote protected nothing. There is at most
+  // one: every quote after it pairs up with the next (were one single, it would
+  // have closed the field), so a field that a later quote opens closes at once.
+  std::optional<std::int64_t> unclosed_quote_line;
 
-  std::int64_t count() const { return starts.size(); }
+  std::int64_t count() const { return starts->size(); }
   // Where the bytes of a record and its line end lie: [begin, end).
-  std::uint64_t begin_of(RecordNumber record) const { return starts[record.value - 1]; }
+  std::uint64_t begin_of(RecordNumber record) const { return (*starts)[record.value - 1]; }
   std::uint64_t end_of(RecordNumber record) const {
-    return record.value < count() ? starts[record.value] : file->size();
+    return record.value < count() ? (*starts)[record.value] : file->size();
   }
 };
 

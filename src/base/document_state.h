@@ -24,7 +24,12 @@ struct DocumentState {
   std::string file_path;
   EncodingCode encoding_code = EncodingCode::undecided;
   std::int64_t page_cursor = 0;
+  // The number of records (the state dump and the program's design call it
+  // line_count; a record is one line, or several where quotes hold line breaks).
+  // Before the records are found it holds the raw line count the line-end
+  // majority is judged by.
   std::atomic<std::int64_t> line_count{0};
+  // The file's majority line end.
   std::string line_separator;
   std::int64_t total_pages = 0;
   // The page box's text as the program last wrote it: the number of the page on
@@ -32,9 +37,10 @@ struct DocumentState {
   // over the box; the page operations go by this.
   std::string page_box_text;
   // The document being loaded, from the moment its file has been read: the first
-  // page and the pages of the loading state show its lines.
+  // page and the pages of the loading state show its records.
   std::shared_ptr<const DocumentRecords> loading_records;
-  // The loaded document, once the background load has handed it over.
+  // The loaded document's records, once the background load has handed them over
+  // (the name is the program design's, which the state dump keeps).
   std::shared_ptr<const DocumentRecords> all_lines;
   int filter_active = 0;
   double filter_progress = 0.0;
@@ -49,8 +55,9 @@ struct DocumentState {
   // until the new table replaces it.
   EncodingCode shown_encoding = EncodingCode::undecided;
   // The header line of the document the table shows, which the load finds and the
-  // header-line box changes; its data rows are the lines after it. Like
-  // shown_encoding it describes the table's document, not the file being opened.
+  // header-line box changes: a record number, as the box shows it. Its data rows
+  // are the records after it. Like shown_encoding it describes the table's
+  // document, not the file being opened.
   RecordNumber header_line = kFirstRecord;
   // The encoding whose radio button the program last left checked (undecided:
   // neither), so that a reload that is taken back can put the buttons back too.

@@ -69,7 +69,8 @@ class FilterPass {
     RecordReader reader;
   };
   Worker make_worker() const {
-    return {RowMatcher(test_, field_index_, document().shown_encoding), RecordReader(lines_, kReadWindowBytes)};
+    return {RowMatcher(test_, field_index_, document().shown_encoding, lines_->format),
+            RecordReader(lines_, kReadWindowBytes)};
   }
 
   std::int64_t first_row(std::size_t chunk) const { return static_cast<std::int64_t>(chunk) * kChunkLines + 1; }

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace tarnlow {
 
 // The status text of a finished background load: whole seconds and the rate in
-// lines a second, both rounded down; a rate of 0 when no millisecond passed.
+// records a second, both rounded down; a rate of 0 when no millisecond passed.
 std::string full_load_report(std::int64_t line_count, std::int64_t elapsed_ms);
+
+// What the status bar says of a quote that never closed, on this line of the file
+// (counted from 1); nothing when every quote closed.
+std::string unclosed_quote_note(std::optional<std::int64_t> line);
 
 // Counts the pages of data rows and writes the totals label.
 void update_page_label();

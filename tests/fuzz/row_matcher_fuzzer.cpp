@@ -1,8 +1,9 @@
 // The filter's row matcher, which splits only as far as the chosen field and tests
-// the field's own bytes where it can, against the plain way: the whole line cut by
-// the plain splitting rule into display text, and the chosen field tested with
+// the field's own bytes where it can, against the plain way: the whole record read
+// by the plain quote rule into display text, and the chosen field tested with
 // operators written out afresh, so that a fault shared by the matcher and the
-// program's splitter or operators cannot hide. Each line is matched as UTF-8 and as code page 936.
+// program's splitter or operators cannot hide. Each record of the input (cut by
+// the reference) is matched as UTF-8 and as code page 936, with the comma.
 //
 // Input: one byte for the operator, one for the field, one that says how the value
 // is decoded (even: as UTF-8, odd: as code page 936, which gives the characters
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/text_conversion.h"
 #include "filter/filter_operators.h"
@@ -37,11 +39,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const tarnlow::FieldTest test(op, value);
   for (const EncodingCode encoding : {EncodingCode::utf8, EncodingCode::ansi}) {
-    tarnlow::RowMatcher matcher(test, field_index, encoding);
-    // A matcher serves a whole pass: what one line leaves behind must not reach the
-    // next, so the value's bytes come between the line and the line again.
-    for (const std::string_view text : {line, value_bytes, line}) {
-      FUZZ_CHECK(matcher.matches(text) == tarnlow::reference::row_matches(op, value, field_index, encoding, text));
+    tarnlow::RowMatcher matcher(test, field_index, encoding, {",", tarnlow::character_rule_of(encoding)});
+    const std::vector<std::uint64_t> starts = tarnlow::reference::read_records(line, ",", false).starts;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      std::string_view record =
+          line.substr(starts[k], (k + 1 < starts.size() ? starts[k + 1] : line.size()) - starts[k]);
+      if (record.ends_with('\n')) record.remove_suffix(1);
+      if (record.ends_with('\r')) record.remove_suffix(1);
+      // A matcher serves a whole pass: what one record leaves behind must not reach
+      // the next, so the value's bytes come between the record and the record again.
+      const std::string_view between = value_bytes.substr(0, value_bytes.find_first_of("\r\n"));
+      for (const std::string_view text : {record, between, record}) {
+        FUZZ_CHECK(matcher.matches(text) == tarnlow::reference::row_matches(op, value, field_index, encoding, text));
+      }
     }
   }
   return 0;

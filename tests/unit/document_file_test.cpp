@@ -171,18 +171,19 @@ TEST(DocumentFileTest, ReadsTheFileAsItWasWhenOpenedOrSaysItChanged) {
   }
 }
 
-// The lines of a file cut the plain way, for a reader of them.
+// The records of a file without quotes, its lines, cut the plain way for a reader
+// of them.
 std::shared_ptr<const DocumentRecords> lines_of(const std::filesystem::path& path, std::string_view content) {
   const DocumentFile::Opened opened = DocumentFile::open(path);
   EXPECT_EQ(opened.status, FileReadStatus::ok);
-  auto lines = std::make_shared<DocumentRecords>(DocumentRecords{opened.file, {}});
+  auto starts = std::make_shared<RecordIndex>();
   for (const std::uint64_t start : reference::line_starts(content)) {
-    EXPECT_EQ(lines->starts.push_back(start), BufferStatus::ok);
+    EXPECT_EQ(starts->push_back(start), BufferStatus::ok);
   }
-  return lines;
+  return std::make_shared<DocumentRecords>(DocumentRecords{.file = opened.file, .starts = starts});
 }
 
-TEST(LineReaderTest, ReadsEveryLineWithoutItsLineEndThroughAnyWindow) {
+TEST(RecordReaderTest, ReadsEveryLineWithoutItsLineEndThroughAnyWindow) {
   struct Case {
     const char* name;
     std::string content;
@@ -219,7 +220,7 @@ TEST(LineReaderTest, ReadsEveryLineWithoutItsLineEndThroughAnyWindow) {
   }
 }
 
-TEST(LineReaderTest, ReadsManyLinesInRandomOrder) {
+TEST(RecordReaderTest, ReadsManyLinesInRandomOrder) {
   std::mt19937 random(11);
   std::string content;
   while (content.size() < 200'000) {
@@ -238,7 +239,7 @@ TEST(LineReaderTest, ReadsManyLinesInRandomOrder) {
   }
 }
 
-TEST(LineReaderTest, AReadAfterTheFileWasCutShortSaysSoAndGivesEmptyLines) {
+TEST(RecordReaderTest, AReadAfterTheFileWasCutShortSaysSoAndGivesEmptyLines) {
   const std::string content = "id\r\n" + std::string(100, 'a') + "\r\n" + std::string(100, 'b') + "\r\n";
   struct Case {
     const char* name;

@@ -20,7 +20,7 @@
 #include "filter/row_matcher.h"
 #include "loading/encoding_detection.h"
 #include "loading/line_endings.h"
-#include "loading/line_starts.h"
+#include "loading/record_blocks.h"
 #include "shared/line_end_counting.h"
 
 namespace tarnlow {
@@ -61,11 +61,10 @@ TEST(EmptyViews, ScanningFunctionsAcceptAViewWithoutAnAddress) {
   LineEndCounter counter;
   counter.feed(kNoAddress);
   EXPECT_EQ(counter.finish(), LineEndCounts{});
-  RecordIndex starts;
-  LineStartCollector collector(starts, 0, 0);
-  EXPECT_EQ(collector.feed(kNoAddress), BufferStatus::ok);
-  EXPECT_EQ(collector.finish(false), BufferStatus::ok);
-  EXPECT_EQ(starts.size(), 1);
+  RecordRun run(RecordFormat{});
+  RecordRun* const runs[] = {&run};
+  EXPECT_FALSE(read_blocks({.bytes = kNoAddress, .size = 0, .offset = 0}, runs));
+  EXPECT_EQ(run.fields, 1);
 }
 
 TEST(EmptyViews, SplitterAndRowMatcherAcceptAViewWithoutAnAddress) {
@@ -73,15 +72,18 @@ TEST(EmptyViews, SplitterAndRowMatcherAcceptAViewWithoutAnAddress) {
   for (const EncodingCode encoding : kEncodings) {
     for (const FieldForm form : {FieldForm::file_bytes, FieldForm::display_text}) {
       FieldList fields;
-      split_fields(kNoAddress, encoding, form, fields);
+      split_fields(kNoAddress, RecordFormat{}, encoding, form, fields);
       ASSERT_EQ(fields.size(), 1);
       EXPECT_EQ(fields.field(1), "");
     }
-    RowMatcher matcher(less_than_one, 0, encoding);
+    RowMatcher matcher(less_than_one, 0, encoding, RecordFormat{});
     EXPECT_TRUE(matcher.matches(kNoAddress));
     EXPECT_TRUE(less_than_one.passes(kNoAddress, "1", encoding));
   }
-  EXPECT_EQ(field_of_unquoted_text(kNoAddress, 1), "");
+  EXPECT_EQ(field_of_plain_record(kNoAddress, ',', 1).field, "");
+  std::string value;
+  EXPECT_TRUE(field_value(kNoAddress, RecordFormat{}, 1, value));
+  EXPECT_EQ(value, "");
 }
 
 }  // namespace

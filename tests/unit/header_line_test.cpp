@@ -31,7 +31,7 @@ std::string joined(const Lines& lines, const std::string& line_end) {
 RecordNumber header_of(const Lines& lines, std::int64_t* furthest = nullptr) {
   return header_line_by_rule(static_cast<std::int64_t>(lines.size()), [&](RecordNumber line) {
     if (furthest != nullptr) *furthest = std::max(*furthest, line.value);
-    return shape_of(lines.at(static_cast<std::size_t>(line.value - 1)), EncodingCode::utf8);
+    return shape_of(lines.at(static_cast<std::size_t>(line.value - 1)), RecordFormat{}, EncodingCode::utf8);
   });
 }
 
