@@ -66,7 +66,7 @@ struct DocumentRecords {
   std::shared_ptr<const DocumentFile> file;
   // Shared by documents that differ only in a format that finds the same records.
   std::shared_ptr<const RecordIndex> starts;
-  RecordFormat format;
+  RecordFormat format = {};
   // Whether the file holds a double quote: without one, every format finds the
   // same records, the lines.
   bool holds_quotes = false;
@@ -74,7 +74,7 @@ struct DocumentRecords {
   // closed, which was read as if that quote protected nothing. There is at most
   // one: every quote after it pairs up with the next (were one single, it would
   // have closed the field), so a field that a later quote opens closes at once.
-  std::optional<std::int64_t> unclosed_quote_line;
+  std::optional<std::int64_t> unclosed_quote_line = std::nullopt;
 
   std::int64_t count() const { return starts->size(); }
   // Where the bytes of a record and its line end lie: [begin, end).

@@ -15,13 +15,7 @@ BufferStatus RecordIndex::reserve(std::int64_t records) {
   return block_starts_.reserve(count / kBlockRecords + 1);
 }
 
-BufferStatus RecordIndex::push_back(std::uint64_t offset) {
-  const std::size_t at = distances_.size();
-  if (at % kBlockRecords == 0 && block_starts_.push_back(offset) != BufferStatus::ok) {
-    return BufferStatus::out_of_memory;
-  }
-  const std::uint64_t distance = offset - block_starts_.back();
-  if (distance < kAside) return distances_.push_back(static_cast<std::uint32_t>(distance));
+BufferStatus RecordIndex::set_aside(std::size_t at, std::uint64_t offset) {
   set_aside_[static_cast<std::int64_t>(at)] = offset;
   return distances_.push_back(kAside);
 }

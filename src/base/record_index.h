@@ -22,8 +22,16 @@ class RecordIndex {
   std::uint64_t operator[](std::int64_t index) const;
 
   [[nodiscard]] BufferStatus reserve(std::int64_t records);
-  // Offsets must come in increasing order.
-  [[nodiscard]] BufferStatus push_back(std::uint64_t offset);
+  // Offsets must come in increasing order. Inline: the scan calls it for every record.
+  [[nodiscard]] BufferStatus push_back(std::uint64_t offset) {
+    const std::size_t at = distances_.size();
+    if (at % kBlockRecords == 0 && block_starts_.push_back(offset) != BufferStatus::ok) {
+      return BufferStatus::out_of_memory;
+    }
+    const std::uint64_t distance = offset - block_starts_.back();
+    if (distance < kAside) return distances_.push_back(static_cast<std::uint32_t>(distance));
+    return set_aside(at, offset);
+  }
   void pop_back();
   // Appends the offsets of another index from its `from`th on, in order, after
   // this one's.
@@ -31,6 +39,8 @@ class RecordIndex {
 
  private:
   static constexpr std::uint32_t kAside = 0xFFFFFFFF;
+
+  BufferStatus set_aside(std::size_t at, std::uint64_t offset);
 
   HugeArray<std::uint64_t> block_starts_;
   HugeArray<std::uint32_t> distances_;

@@ -9,12 +9,14 @@
 #include "base/sse2_kernels.h"
 
 // The block reader counts bits a record at a time; where the processor has the
-// popcnt instruction (nearly every x86-64 one), a copy built for it is taken.
+// popcnt instruction (nearly every x86-64 one), a copy built for it is taken. Its
+// helpers are made part of it, so that they are built for it too.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(TARNLOW_PLAIN_KERNELS)
 #define TARNLOW_POPCNT_CLONES [[gnu::target_clones("default", "popcnt")]]
 #else
 #define TARNLOW_POPCNT_CLONES
 #endif
+#define TARNLOW_PART_OF_THE_BLOCK_READER [[gnu::always_inline]] inline
 
 namespace tarnlow {
 namespace {
@@ -51,56 +53,54 @@ struct BlockMasks {
 
 #if defined(TARNLOW_SSE2_KERNELS)
 struct BlockVectors {
-  __m128i part[4];
+  __m128i part0, part1, part2, part3;
 
-  explicit BlockVectors(const char* p) {
-    for (int k = 0; k < 4; ++k) part[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+  TARNLOW_PART_OF_THE_BLOCK_READER explicit BlockVectors(const char* p)
+      : part0(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+        part1(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16))),
+        part2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32))),
+        part3(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 48))) {}
+  TARNLOW_PART_OF_THE_BLOCK_READER static std::uint64_t joined(__m128i a, __m128i b, __m128i c, __m128i d) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(a))) |
+           static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(b))) << 16 |
+           static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c))) << 32 |
+           static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(d))) << 48;
   }
-  static std::uint64_t joined(const int (&bits)[4]) {
-    return static_cast<std::uint64_t>(static_cast<unsigned>(bits[0])) |
-           static_cast<std::uint64_t>(static_cast<unsigned>(bits[1])) << 16 |
-           static_cast<std::uint64_t>(static_cast<unsigned>(bits[2])) << 32 |
-           static_cast<std::uint64_t>(static_cast<unsigned>(bits[3])) << 48;
-  }
-  std::uint64_t equal_to(char byte) const {
+  TARNLOW_PART_OF_THE_BLOCK_READER std::uint64_t equal_to(char byte) const {
     const __m128i wanted = _mm_set1_epi8(byte);
-    int bits[4];
-    for (int k = 0; k < 4; ++k) bits[k] = _mm_movemask_epi8(_mm_cmpeq_epi8(part[k], wanted));
-    return joined(bits);
+    return joined(_mm_cmpeq_epi8(part0, wanted), _mm_cmpeq_epi8(part1, wanted), _mm_cmpeq_epi8(part2, wanted),
+                  _mm_cmpeq_epi8(part3, wanted));
   }
   // Whether any byte equals one of `bytes`: one mask for several compares.
-  bool any_equal_to(const char* bytes, std::size_t count) const {
+  TARNLOW_PART_OF_THE_BLOCK_READER bool any_equal_to(const char* bytes, std::size_t count) const {
     __m128i any = _mm_setzero_si128();
     for (std::size_t b = 0; b < count; ++b) {
       const __m128i wanted = _mm_set1_epi8(bytes[b]);
-      for (int k = 0; k < 4; ++k) any = _mm_or_si128(any, _mm_cmpeq_epi8(part[k], wanted));
+      any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(part0, wanted), _mm_cmpeq_epi8(part1, wanted)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(part2, wanted), _mm_cmpeq_epi8(part3, wanted))));
     }
     return _mm_movemask_epi8(any) != 0;
   }
-  std::uint64_t high() const {
-    int bits[4];
-    for (int k = 0; k < 4; ++k) bits[k] = _mm_movemask_epi8(part[k]);
-    return joined(bits);
-  }
+  TARNLOW_PART_OF_THE_BLOCK_READER std::uint64_t high() const { return joined(part0, part1, part2, part3); }
 };
 #else
 struct BlockVectors {
   const unsigned char* p;
 
   explicit BlockVectors(const char* bytes) : p(reinterpret_cast<const unsigned char*>(bytes)) {}
-  std::uint64_t equal_to(char byte) const {
+  TARNLOW_PART_OF_THE_BLOCK_READER std::uint64_t equal_to(char byte) const {
     std::uint64_t bits = 0;
     for (std::size_t i = 0; i < kBlockBytes; ++i)
       bits |= static_cast<std::uint64_t>(p[i] == static_cast<unsigned char>(byte)) << i;
     return bits;
   }
-  bool any_equal_to(const char* bytes, std::size_t count) const {
+  TARNLOW_PART_OF_THE_BLOCK_READER bool any_equal_to(const char* bytes, std::size_t count) const {
     for (std::size_t b = 0; b < count; ++b) {
       if (equal_to(bytes[b]) != 0) return true;
     }
     return false;
   }
-  std::uint64_t high() const {
+  TARNLOW_PART_OF_THE_BLOCK_READER std::uint64_t high() const {
     std::uint64_t bits = 0;
     for (std::size_t i = 0; i < kBlockBytes; ++i) bits |= static_cast<std::uint64_t>(p[i] >= 0x80) << i;
     return bits;
@@ -108,7 +108,8 @@ struct BlockVectors {
 };
 #endif
 
-BlockMasks masks_of(const BlockVectors& block, bool lone_crs, bool lf_follows, const SeparatorBytes& separators) {
+TARNLOW_PART_OF_THE_BLOCK_READER BlockMasks masks_of(const BlockVectors& block, bool lone_crs, bool lf_follows,
+                                                     const SeparatorBytes& separators) {
   BlockMasks masks;
   masks.quote = block.equal_to('"');
   const std::uint64_t lf = block.equal_to('\n');
@@ -125,9 +126,9 @@ BlockMasks masks_of(const BlockVectors& block, bool lone_crs, bool lf_follows, c
   return masks;
 }
 
-// Bit i set when an odd number of quotes stand at or before byte i: inside a
-// quoted field, if every quote toggles.
-std::uint64_t prefix_parity(std::uint64_t quotes) {
+// Bit i set when an odd number of the bits up to i are set: with the quotes that
+// open and close fields, the bytes inside quoted fields (the opening quotes too).
+TARNLOW_PART_OF_THE_BLOCK_READER std::uint64_t prefix_parity(std::uint64_t quotes) {
   quotes ^= quotes << 1;
   quotes ^= quotes << 2;
   quotes ^= quotes << 4;
@@ -141,7 +142,7 @@ std::uint64_t prefix_parity(std::uint64_t quotes) {
 // bytes of code page 936 characters (runs are counted as the escapes of a JSON
 // string are, by simdjson's method). `odd_before` says the run that reaches bit 0
 // from before the block is of odd length so far.
-std::uint64_t second_bytes(std::uint64_t high, bool odd_before) {
+TARNLOW_PART_OF_THE_BLOCK_READER std::uint64_t second_bytes(std::uint64_t high, bool odd_before) {
   constexpr std::uint64_t kEven = 0x5555555555555555;
   constexpr std::uint64_t kOdd = ~kEven;
   const std::uint64_t carry = odd_before ? 1 : 0;
@@ -161,36 +162,55 @@ struct BlockFinds {
   std::uint64_t separators = 0;
 };
 
-// The block read from its masks: valid as long as each quote that the prefix
-// parity opens stands at a field's start or right after a quote that it closes
-// (a doubled quote). Then the parity marks exactly the bytes inside quoted fields.
-// False, and nothing changed, when a quote breaks that.
-bool read_by_masks(RecordRun& run, const BlockMasks& masks, std::uint64_t parity, std::uint64_t separators,
-                   std::uint64_t valid, std::uint64_t offset, BlockFinds& finds) {
-  const std::uint64_t last = (valid >> 1) + 1;
-  if (masks.quote == 0 && run.state == FieldState::quoted) return true;
-  const std::uint64_t inside = masks.quote == 0 ? 0 : parity ^ (run.state == FieldState::quoted ? ~0ull : 0);
-  const std::uint64_t boundaries = (separators | masks.line_end) & ~inside;
-  std::uint64_t closing = 0;
+// The block read from its masks. Quotes count only where the quote rule looks at
+// them: one at a field's start opens the field, and in a quoted field one closes
+// it unless another follows (a doubled quote); a quote inside a field taken as it
+// stands is a byte like any other. Only the quotes are walked, one by one: the
+// bytes between a field's opening and closing quotes are inside it, and every
+// other byte's part (a separator, a line end) comes from the masks.
+TARNLOW_PART_OF_THE_BLOCK_READER void read_by_masks(RecordRun& run, const BlockMasks& masks, std::uint64_t separators,
+                                                    std::uint64_t last, std::uint64_t offset, BlockFinds& finds) {
+  const std::uint64_t boundaries_outside_quotes = separators | masks.line_end;
+  std::uint64_t inside = run.state == FieldState::quoted ? ~0ull : 0;
+  // The quotes that open or close a quoted field.
+  std::uint64_t toggles = 0;
   if (masks.quote != 0) {
-    const std::uint64_t after_boundary =
-        boundaries << 1 | static_cast<std::uint64_t>(run.state == FieldState::field_start);
-    closing = masks.quote & ~inside;
-    const std::uint64_t after_closing =
-        closing << 1 | static_cast<std::uint64_t>(run.state == FieldState::quote_in_quoted);
-    const std::uint64_t opening = masks.quote & inside;
-    if ((opening & ~(after_boundary | after_closing)) != 0) return false;
-    if (const std::uint64_t fresh = opening & after_boundary; fresh != 0) {
-      run.last_opening_quote = offset + 63 - static_cast<std::uint64_t>(std::countl_zero(fresh));
+    std::uint64_t quotes = masks.quote;
+    bool in_quotes = run.state == FieldState::quoted;
+    if (run.state == FieldState::quote_in_quoted && (quotes & 1) != 0) {
+      // The quote that ended the last block was the first of a doubled one.
+      toggles = 1;
+      quotes ^= 1;
+      in_quotes = true;
     }
+    // A quote opens a field when the byte before it is a separator or a line end:
+    // outside quotes, as the quote itself is, unless that byte is a closing quote.
+    const std::uint64_t after_boundary =
+        boundaries_outside_quotes << 1 | static_cast<std::uint64_t>(run.state == FieldState::field_start);
+    while (quotes != 0) {
+      const std::uint64_t quote = quotes & -quotes;
+      quotes ^= quote;
+      if (in_quotes) {
+        if ((quotes & quote << 1) != 0) {
+          quotes ^= quote << 1;  // a doubled quote: the field goes on
+          continue;
+        }
+        toggles |= quote;
+        in_quotes = false;
+      } else if ((after_boundary & quote) != 0) {
+        toggles |= quote;
+        in_quotes = true;
+        run.last_opening_quote = offset + static_cast<std::uint64_t>(std::countr_zero(quote));
+      }
+    }
+    if (toggles != 0) inside ^= prefix_parity(toggles);
   }
   finds.record_ends = masks.line_end & ~inside;
   finds.separators = separators & ~inside;
-  run.state = (inside & last)       ? FieldState::quoted
-              : (closing & last)    ? FieldState::quote_in_quoted
-              : (boundaries & last) ? FieldState::field_start
-                                    : FieldState::unquoted;
-  return true;
+  run.state = (inside & last)                                ? FieldState::quoted
+              : (toggles & last)                             ? FieldState::quote_in_quoted
+              : (boundaries_outside_quotes & ~inside & last) ? FieldState::field_start
+                                                             : FieldState::unquoted;
 }
 
 // Collects, bit by bit, what a walk finds in one block.
@@ -206,7 +226,7 @@ struct BlockSink {
   void opened(std::size_t at) { run.last_opening_quote = offset + at; }
 };
 
-void end_record(RecordRun& run, std::uint64_t next_start) {
+TARNLOW_PART_OF_THE_BLOCK_READER void end_record(RecordRun& run, std::uint64_t next_start) {
   if (run.continues_record) {
     run.completed_fields = run.fields;
     run.continues_record = false;
@@ -217,7 +237,7 @@ void end_record(RecordRun& run, std::uint64_t next_start) {
   if (run.starts != nullptr && run.starts->push_back(next_start) != BufferStatus::ok) run.out_of_memory = true;
 }
 
-void take_finds(RecordRun& run, const BlockFinds& finds, std::uint64_t block_offset) {
+TARNLOW_PART_OF_THE_BLOCK_READER void take_finds(RecordRun& run, const BlockFinds& finds, std::uint64_t block_offset) {
   std::uint64_t separators = finds.separators;
   std::uint64_t ends = finds.record_ends;
   // A run that only counts fields learns nothing from the ends after the first in
@@ -256,20 +276,21 @@ TARNLOW_POPCNT_CLONES bool read_blocks(const BlockBuffer& buffer, std::span<Reco
       block_bytes = padded;
     }
     const std::uint64_t valid = count == kBlockBytes ? ~0ull : (std::uint64_t{1} << count) - 1;
+    const std::uint64_t last = std::uint64_t{1} << (count - 1);
     const BlockVectors block(block_bytes);
     BlockMasks masks = masks_of(block, buffer.lone_crs, lf_follows, separators);
-    masks.quote &= valid;
-    masks.line_end &= valid;
-    for (std::uint64_t& mask : masks.separators) mask &= valid;
+    if (count < kBlockBytes) {
+      masks.quote &= valid;
+      masks.line_end &= valid;
+      for (std::uint64_t& mask : masks.separators) mask &= valid;
+    }
     any_quote |= masks.quote != 0;
-    const std::uint64_t parity = masks.quote != 0 ? prefix_parity(masks.quote) : 0;
     std::optional<std::uint64_t> second_byte_mask;
     const std::uint64_t block_offset = buffer.offset + start;
 
     for (std::size_t r = 0; r < runs.size(); ++r) {
       RecordRun& run = *runs[r];
       BlockFinds finds;
-      bool read = false;
       if (places[r] >= 0 && run.read_ahead <= start) {
         std::uint64_t own = masks.separators[static_cast<std::size_t>(places[r])];
         if (own != 0 && run.separator.checks_characters()) {
@@ -278,9 +299,22 @@ TARNLOW_POPCNT_CLONES bool read_blocks(const BlockBuffer& buffer, std::span<Reco
           }
           own &= ~*second_byte_mask;
         }
-        read = read_by_masks(run, masks, parity, own, valid, block_offset, finds);
-      }
-      if (!read) {
+        // The commonest block for most runs: none of the run's separators, no index
+        // to keep, and no quote where a field starts (after a line end, the one place
+        // left). Only whether a record ends in it matters.
+        if (own == 0 && run.starts == nullptr) {
+          if (run.state == FieldState::quoted && masks.quote == 0) continue;
+          const std::uint64_t field_starts =
+              masks.line_end << 1 | static_cast<std::uint64_t>(run.state == FieldState::field_start);
+          if (run.state != FieldState::quoted && run.state != FieldState::quote_in_quoted &&
+              (masks.quote & field_starts) == 0) {
+            if (masks.line_end != 0) end_record(run, 0);
+            run.state = (masks.line_end & last) != 0 ? FieldState::field_start : FieldState::unquoted;
+            continue;
+          }
+        }
+        read_by_masks(run, masks, own, last, block_offset, finds);
+      } else {
         BlockSink sink{start, buffer.offset, run, finds};
         run.read_ahead = walk_fields(bytes, std::max(start, run.read_ahead), start + count, run.state, run.separator,
                                      buffer.trail_first, sink);

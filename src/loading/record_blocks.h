@@ -58,10 +58,9 @@ struct BlockBuffer {
 };
 
 // Reads a buffer with each run, in blocks of 64 bytes: each block is turned into
-// bit masks of its quotes, line ends and separators once, and a run whose block
-// reads as the prefix parity of its quotes (every quote that opens stands at a
-// field's start or doubles a quote) takes its record ends and separators from
-// them; any other block, and a separator of several bytes, it walks byte by byte.
+// bit masks of its quotes, line ends and separators once, and each run walks only
+// the quotes of a block, one by one, taking its record ends and separators outside
+// quotes from the masks. A separator of several bytes is walked byte by byte.
 // Answers whether the buffer held a double quote.
 bool read_blocks(const BlockBuffer& buffer, std::span<RecordRun* const> runs);
 
