@@ -4,9 +4,14 @@
 //
 //   tarnlow-generate-csv --rows N [--encoding gbk|utf8|utf8-bom]
 //                        [--endings crlf|lf|cr|mixed] [--mix CRLF,LF,CR]
+//                        [--quoting some|every|line-breaks|none]
 //                        [--seed S] [--manifest PATH] OUTPUT
 //
 // --mix gives the percentages of each line end for --endings mixed (default 60,30,10).
+// --quoting says how the 地址 field is quoted (see Quoting in data/csv_rows.h): in
+// 30% of the rows (some, the default), in every row, in every row with a line
+// break in the quotes of every tenth (line-breaks), or never (none: the file holds
+// no double quote).
 // The same seed makes the same rows whatever the encoding and line ends.
 
 #include <charconv>
@@ -31,6 +36,7 @@ struct Options {
   std::int64_t rows = -1;
   std::string encoding = "gbk";
   std::string endings = "crlf";
+  std::string quoting = "some";
   std::array<int, 3> mix{60, 30, 10};  // percent CR LF, LF, CR
   std::uint64_t seed = 1;
   std::string manifest;
@@ -63,6 +69,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
       options.encoding = argv[++i];
     } else if (argument == "--endings" && has_value) {
       options.endings = argv[++i];
+    } else if (argument == "--quoting" && has_value) {
+      options.quoting = argv[++i];
     } else if (argument == "--mix" && has_value) {
       if (!parse_mix(argv[++i], options.mix)) return std::nullopt;
     } else if (argument == "--seed" && has_value) {
@@ -78,7 +86,11 @@ std::optional<Options> parse_options(int argc, char** argv) {
   const bool known_encoding = options.encoding == "gbk" || options.encoding == "utf8" || options.encoding == "utf8-bom";
   const bool known_endings =
       options.endings == "crlf" || options.endings == "lf" || options.endings == "cr" || options.endings == "mixed";
-  if (options.rows < 0 || options.output.empty() || !known_encoding || !known_endings) return std::nullopt;
+  const bool known_quoting = options.quoting == "some" || options.quoting == "every" ||
+                             options.quoting == "line-breaks" || options.quoting == "none";
+  if (options.rows < 0 || options.output.empty() || !known_encoding || !known_endings || !known_quoting) {
+    return std::nullopt;
+  }
   if (options.endings == "crlf") options.mix = {100, 0, 0};
   if (options.endings == "lf") options.mix = {0, 100, 0};
   if (options.endings == "cr") options.mix = {0, 0, 100};
@@ -162,6 +174,7 @@ nlohmann::json manifest_of(const Options& options, std::int64_t bytes, const std
           {"endings", options.endings},
           {"mix", options.mix},
           {"seed", options.seed},
+          {"quoting", options.quoting},
           {"fields", fields},
           {"filters", std::move(filters)},
           {"searches", searches_of(fields, search_counters)}};
@@ -185,7 +198,11 @@ int generate(const Options& options) {
   };
 
   const TextEncoding encoding = options.encoding == "gbk" ? TextEncoding::gbk : TextEncoding::utf8;
-  RowMaker rows(encoding, options.seed);
+  const Quoting quoting = options.quoting == "every"         ? Quoting::every
+                          : options.quoting == "line-breaks" ? Quoting::line_breaks
+                          : options.quoting == "none"        ? Quoting::none
+                                                             : Quoting::some;
+  RowMaker rows(encoding, options.seed, quoting);
   LineEndPicker line_ends(options);
   std::vector<MatchCounter> counters;
   for (const FilterCase& filter : filter_cases()) counters.emplace_back(filter);
@@ -229,7 +246,8 @@ int main(int argc, char** argv) {
   const std::optional<tarnlow::bench::Options> options = tarnlow::bench::parse_options(argc, argv);
   if (!options) {
     std::cerr << "usage: tarnlow-generate-csv --rows N [--encoding gbk|utf8|utf8-bom] "
-                 "[--endings crlf|lf|cr|mixed] [--mix CRLF,LF,CR] [--seed S] [--manifest PATH] OUTPUT\n";
+                 "[--endings crlf|lf|cr|mixed] [--mix CRLF,LF,CR] [--quoting some|every|line-breaks|none] "
+                 "[--seed S] [--manifest PATH] OUTPUT\n";
     return 2;
   }
   return tarnlow::bench::generate(*options);

@@ -53,8 +53,9 @@ void shuffle(std::array<std::uint8_t, N>& slots, SplitMix& random) {
 
 }  // namespace
 
-RowMaker::RowMaker(TextEncoding encoding, std::uint64_t seed)
+RowMaker::RowMaker(TextEncoding encoding, std::uint64_t seed, Quoting quoting)
     : encoding_(encoding),
+      quoting_(quoting),
       random_(seed),
       ascii_words_{"alpha", "bravo", "delta", "echo",  "golf",   "hotel", "kilo",   "lima",
                    "nova",  "oscar", "papa",  "romeo", "sierra", "tango", "victor", "zulu"},
@@ -163,16 +164,20 @@ void RowMaker::append_remark(const RowFacts& facts, std::string& out) {
 void RowMaker::append_address(std::string& out) {
   const std::string& city = pick(cities_);
   const std::string& district = pick(districts_);
-  if (random_.below(100) < kQuotedAddressPerHundred) {
-    out.push_back('"');
-    out += city;
-    out += ", ";
-    out += district;
-    out.push_back('"');
-  } else {
+  // The draw is made whatever the quoting, so that the other fields stay the same.
+  const bool drawn = random_.below(100) < kQuotedAddressPerHundred;
+  const bool quoted =
+      quoting_ == Quoting::every || quoting_ == Quoting::line_breaks || (quoting_ == Quoting::some && drawn);
+  if (!quoted) {
     out += city;
     out += district;
+    return;
   }
+  out.push_back('"');
+  out += city;
+  out += next_id_ % 10 == 0 && quoting_ == Quoting::line_breaks ? ",\n" : ", ";
+  out += district;
+  out.push_back('"');
 }
 
 }  // namespace tarnlow::bench

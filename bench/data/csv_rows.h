@@ -12,6 +12,12 @@ namespace tarnlow::bench {
 
 enum class TextEncoding { gbk, utf8 };
 
+// How the 地址 field is written: quoted (it then holds a comma) in 30% of the rows
+// (some), in every row (every), in every row with a line break inside the quotes
+// in every tenth (line_breaks), or never, and then without a comma (none). Only
+// that field changes: the other fields and the records stay the same.
+enum class Quoting { some, every, line_breaks, none };
+
 // A value and how many rows in every hundred hold it.
 struct Share {
   std::string_view utf8;
@@ -44,12 +50,13 @@ struct RowFacts {
 
 // Makes the rows of the benchmark file, ten fields each:
 //   编号 (1, 2, ...), 金额 (decimal), 日期, 地区, 备注 (Chinese text), 标签 (ASCII
-//   words), 地址 (quoted, with a comma, in 30% of the rows), 货号, 数量, 状态.
+//   words), 地址 (quoted, with a comma, in 30% of the rows: see Quoting), 货号, 数量,
+//   状态.
 // The shares of the tested values hold exactly in every block of a hundred rows,
 // so a file of whole hundreds matches its filters in exact percentages.
 class RowMaker {
  public:
-  RowMaker(TextEncoding encoding, std::uint64_t seed);
+  RowMaker(TextEncoding encoding, std::uint64_t seed, Quoting quoting = Quoting::some);
 
   std::string header() const;
   // Appends the next data row, without its line end.
@@ -69,6 +76,7 @@ class RowMaker {
   std::vector<std::string> encoded_all(std::initializer_list<std::string_view> utf8) const;
 
   TextEncoding encoding_;
+  Quoting quoting_;
   SplitMix random_;
   std::int64_t next_id_ = 1;
   int row_in_block_ = kBlockRows;

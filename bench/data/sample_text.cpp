@@ -7,8 +7,8 @@ constexpr std::uint64_t kSeed = 1;
 
 }  // namespace
 
-std::string csv_text(TextEncoding encoding, std::string_view line_end, std::int64_t rows) {
-  RowMaker maker(encoding, kSeed);
+std::string csv_text(TextEncoding encoding, std::string_view line_end, std::int64_t rows, Quoting quoting) {
+  RowMaker maker(encoding, kSeed, quoting);
   std::string text = maker.header();
   text += line_end;
   for (std::int64_t row = 0; row < rows; ++row) {

@@ -1,6 +1,6 @@
 // One filter pass over a document of 1,000,000 rows (about 100 MB), as the filter
 // button runs it but without the window and its table: the document is a file
-// scanned as a load scans it, and its lines are read back through a LineReader.
+// scanned as a load scans it, and its lines are read back through a RecordReader.
 // The matcher alone also runs over the same lines held in memory, which leaves
 // the reads out. Throughput is in bytes of content per second by the clock;
 // "matches" checks the 10% share.
@@ -42,10 +42,14 @@ EncodingCode encoding_code(TextEncoding encoding) {
   return encoding == TextEncoding::utf8 ? EncodingCode::utf8 : EncodingCode::ansi;
 }
 
+// The benchmark file's fields: comma-separated; no separator of it is ever a
+// character's second byte.
+const RecordFormat kCommaFormat{",", CharacterRule::utf8};
+
 // The benchmark file written out and scanned. The file is removed as soon as it
 // is open, so that no run leaves it behind: the open descriptor keeps its bytes.
 // Nothing when it could not be made.
-std::shared_ptr<const DocumentLines> scanned_document(TextEncoding encoding) {
+std::shared_ptr<const DocumentRecords> scanned_document(TextEncoding encoding) {
   const std::filesystem::path path =
       std::filesystem::temp_directory_path() / ("tarnlow-filter-bench-" + std::to_string(getpid()) + ".csv");
   {
@@ -57,13 +61,13 @@ std::shared_ptr<const DocumentLines> scanned_document(TextEncoding encoding) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   if (opened.status != FileReadStatus::ok) return nullptr;
-  FileScan scan = scan_file(opened.file, [] {});
+  FileScan scan = scan_file(opened.file, {}, [] {});
   if (scan.status != FileReadStatus::ok) return nullptr;
-  return std::move(scan.lines);
+  return std::move(scan.records);
 }
 
 // Made once per encoding and kept: writing 100 MB of rows costs more than a pass.
-const std::shared_ptr<const DocumentLines>& document_lines(TextEncoding encoding) {
+const std::shared_ptr<const DocumentRecords>& document_lines(TextEncoding encoding) {
   static const auto gbk = scanned_document(TextEncoding::gbk);
   static const auto utf8 = scanned_document(TextEncoding::utf8);
   return encoding == TextEncoding::gbk ? gbk : utf8;
@@ -110,18 +114,18 @@ void report(benchmark::State& state, std::int64_t content_bytes, std::int64_t fo
 // as the filter's threads read them.
 template <typename Matches>
 void run_pass_over_file(benchmark::State& state, TextEncoding encoding, Matches matches) {
-  const std::shared_ptr<const DocumentLines>& lines = document_lines(encoding);
+  const std::shared_ptr<const DocumentRecords>& lines = document_lines(encoding);
   if (!lines) {
     state.SkipWithError("the benchmark file could not be written and scanned");
     return;
   }
-  const std::int64_t rows = data_row_count(lines->count(), kFirstLine);
+  const std::int64_t rows = data_row_count(lines->count(), kFirstRecord);
   std::int64_t found = 0;
   for (auto _ : state) {
-    LineReader reader(lines, kReadWindowBytes);
+    RecordReader reader(lines, kReadWindowBytes);
     found = 0;
     for (DataRow row{1}; row.value <= rows; ++row.value) {
-      if (matches(reader.line(line_of(row, kFirstLine)))) ++found;
+      if (matches(reader.record(record_of(row, kFirstRecord)))) ++found;
     }
     if (reader.status() != FileReadStatus::ok) {
       state.SkipWithError("a read of the benchmark file failed");
@@ -139,7 +143,7 @@ void BM_FilterPass(benchmark::State& state, TextEncoding encoding, FilterOperato
   const std::int64_t field = filter.field_index + 1;
   FieldList fields;
   run_pass_over_file(state, encoding, [&](std::string_view line) {
-    split_fields(line, encoding_code(encoding), FieldForm::display_text, fields);
+    split_fields(line, kCommaFormat, encoding_code(encoding), FieldForm::display_text, fields);
     return field <= fields.size() && test.passes(fields.field(field));
   });
 }
@@ -148,7 +152,7 @@ void BM_FilterPass(benchmark::State& state, TextEncoding encoding, FilterOperato
 void BM_RowMatcher(benchmark::State& state, TextEncoding encoding, FilterOperator op) {
   const FilterCase& filter = ten_percent_case(op);
   const FieldTest test(filter.op, std::string(filter.value));
-  RowMatcher matcher(test, filter.field_index, encoding_code(encoding));
+  RowMatcher matcher(test, filter.field_index, encoding_code(encoding), kCommaFormat);
   run_pass_over_file(state, encoding, [&](std::string_view line) { return matcher.matches(line); });
 }
 
@@ -156,7 +160,7 @@ void BM_RowMatcher(benchmark::State& state, TextEncoding encoding, FilterOperato
 void BM_RowMatcherInMemory(benchmark::State& state, TextEncoding encoding, FilterOperator op) {
   const FilterCase& filter = ten_percent_case(op);
   const FieldTest test(filter.op, std::string(filter.value));
-  RowMatcher matcher(test, filter.field_index, encoding_code(encoding));
+  RowMatcher matcher(test, filter.field_index, encoding_code(encoding), kCommaFormat);
   const LinesInMemory& document = document_in_memory(encoding);
   std::int64_t found = 0;
   for (auto _ : state) {
@@ -175,7 +179,7 @@ FilterCondition search_condition(FilterOperator op, std::string value, FieldScop
 
 // The condition matcher, prefilter and all, on lines in memory and over the file.
 void BM_SearchInMemory(benchmark::State& state, TextEncoding encoding, const FilterCondition& condition) {
-  ConditionMatcher matcher(condition, encoding_code(encoding));
+  ConditionMatcher matcher(condition, encoding_code(encoding), kCommaFormat);
   const LinesInMemory& document = document_in_memory(encoding);
   std::int64_t found = 0;
   for (auto _ : state) {
@@ -187,7 +191,7 @@ void BM_SearchInMemory(benchmark::State& state, TextEncoding encoding, const Fil
 }
 
 void BM_Search(benchmark::State& state, TextEncoding encoding, const FilterCondition& condition) {
-  ConditionMatcher matcher(condition, encoding_code(encoding));
+  ConditionMatcher matcher(condition, encoding_code(encoding), kCommaFormat);
   run_pass_over_file(state, encoding, [&](std::string_view line) { return matcher.matches(line); });
 }
 

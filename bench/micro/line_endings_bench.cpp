@@ -1,13 +1,15 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
 
-#include "base/line_index.h"
+#include "base/record_index.h"
 #include "loading/line_endings.h"
-#include "loading/line_starts.h"
+#include "loading/record_blocks.h"
 
 namespace tarnlow {
 namespace {
@@ -52,22 +54,25 @@ void BM_CountLineEnds(benchmark::State& state) {
 }
 BENCHMARK(BM_CountLineEnds)->Unit(benchmark::kMillisecond);
 
-// Recording every line start as the scan does it, into an index that grows as
-// the lines come (about a million of them).
-void BM_CollectLineStarts(benchmark::State& state) {
+// Recording every record start as the scan does it, into an index that grows as
+// the records come (about a million of them): the content holds no quote, so its
+// records are its lines.
+void BM_FindRecordStarts(benchmark::State& state) {
   const std::string_view content = mixed_content();
   for (auto _ : state) {
-    LineIndex starts;
-    LineStartCollector collector(starts, 0, 0);
+    RecordRun run(RecordFormat{",", CharacterRule::utf8});
+    run.starts = std::make_unique<RecordIndex>();
+    RecordRun* const runs[] = {&run};
     for (std::size_t offset = 0; offset < content.size(); offset += kReadSlice) {
-      if (collector.feed(content.substr(offset, kReadSlice)) != BufferStatus::ok) state.SkipWithError("out of memory");
+      const std::size_t size = std::min(kReadSlice, content.size() - offset);
+      read_blocks({.bytes = content.substr(offset, size + 1), .size = size, .offset = offset, .lone_crs = false}, runs);
     }
-    if (collector.finish(false) != BufferStatus::ok) state.SkipWithError("out of memory");
-    benchmark::DoNotOptimize(starts.size());
+    if (run.out_of_memory) state.SkipWithError("out of memory");
+    benchmark::DoNotOptimize(run.starts->size());
   }
   set_throughput(state, content.size());
 }
-BENCHMARK(BM_CollectLineStarts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindRecordStarts)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarnlow

@@ -47,7 +47,7 @@ std::vector<std::string> fields_of_column(TextEncoding encoding, int field_index
   std::vector<std::string> texts;
   FieldList fields;
   for (const std::string& row : csv_rows(encoding, kRows)) {
-    split_fields(row, encoding_code(encoding), FieldForm::file_bytes, fields);
+    split_fields(row, {",", CharacterRule::utf8}, encoding_code(encoding), FieldForm::file_bytes, fields);
     const std::string_view field = fields.field(field_index + 1);
     texts.push_back(digits == Digits::full_width ? in_full_width(field, encoding) : std::string(field));
   }

@@ -56,7 +56,7 @@ void BM_SplitFields(benchmark::State& state, Script script, Quotes quotes, Field
   std::int64_t bytes = 0;
   for (auto _ : state) {
     const std::string& line = lines[i++ % lines.size()];
-    split_fields(line, encoding, form, fields);
+    split_fields(line, {",", character_rule_of(encoding)}, encoding, form, fields);
     benchmark::DoNotOptimize(fields.size());
     bytes += static_cast<std::int64_t>(line.size());
   }

@@ -9,6 +9,7 @@
 #include "filter/row_filter.h"
 #include "loading/header_line_box.h"
 #include "loading/open_file.h"
+#include "loading/separator_box.h"
 #include "order/selection_totals.h"
 #include "order/statistics_command.h"
 #include "order/table_sort.h"
@@ -38,6 +39,7 @@ constexpr std::array kWiring{
     Wiring{选择框_仅预览, Event::mouse_moved, 0, show_preview_only_tooltip},
     Wiring{编辑框_标题行, Event::mouse_moved, 0, show_header_line_tooltip},
     Wiring{编辑框_标题行, Event::confirmed, 0, apply_header_line_box},
+    Wiring{编辑框_分隔符, Event::confirmed, 0, apply_separator_box},
     Wiring{按钮_首页, Event::clicked, 0, go_first_page},
     Wiring{按钮_前页, Event::clicked, 0, go_previous_page},
     Wiring{按钮_后页, Event::clicked, 0, go_next_page},

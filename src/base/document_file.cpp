@@ -89,24 +89,24 @@ std::string_view without_line_end(std::string_view bytes) {
   return bytes;
 }
 
-LineReader::LineReader(std::shared_ptr<const DocumentLines> lines, std::size_t window)
-    : lines_(std::move(lines)), window_(window) {}
+RecordReader::RecordReader(std::shared_ptr<const DocumentRecords> records, std::size_t window)
+    : records_(std::move(records)), window_(window) {}
 
-bool LineReader::load_window_from(LineNumber first) {
-  const DocumentLines& lines = *lines_;
-  // Whole lines, as many as fit in the window, and at least the one asked for.
-  LineNumber last = first;
-  const std::uint64_t begin = lines.begin_of(first);
-  while (last.value < lines.count() && lines.end_of(LineNumber{last.value + 1}) - begin <= window_) ++last.value;
-  const std::uint64_t end = lines.end_of(last);
+bool RecordReader::load_window_from(RecordNumber first) {
+  const DocumentRecords& records = *records_;
+  // Whole records, as many as fit in the window, and at least the one asked for.
+  RecordNumber last = first;
+  const std::uint64_t begin = records.begin_of(first);
+  while (last.value < records.count() && records.end_of(RecordNumber{last.value + 1}) - begin <= window_) ++last.value;
+  const std::uint64_t end = records.end_of(last);
   try {
     bytes_.resize(static_cast<std::size_t>(end - begin));
-    status_ = lines.file->read(begin, bytes_.size(), bytes_.data());
+    status_ = records.file->read(begin, bytes_.size(), bytes_.data());
   } catch (const std::bad_alloc&) {
     status_ = FileReadStatus::out_of_memory;
   }
   if (status_ != FileReadStatus::ok) {
-    last_ = LineNumber{-1};
+    last_ = RecordNumber{-1};
     return false;
   }
   first_ = first;
@@ -115,11 +115,11 @@ bool LineReader::load_window_from(LineNumber first) {
   return true;
 }
 
-std::string_view LineReader::line(LineNumber line) {
-  if (status_ != FileReadStatus::ok || line.value < 1 || line.value > lines_->count()) return {};
-  if ((line < first_ || line > last_) && !load_window_from(line)) return {};
-  const std::uint64_t begin = lines_->begin_of(line) - window_begin_;
-  const std::uint64_t end = lines_->end_of(line) - window_begin_;
+std::string_view RecordReader::record(RecordNumber record) {
+  if (status_ != FileReadStatus::ok || record.value < 1 || record.value > records_->count()) return {};
+  if ((record < first_ || record > last_) && !load_window_from(record)) return {};
+  const std::uint64_t begin = records_->begin_of(record) - window_begin_;
+  const std::uint64_t end = records_->end_of(record) - window_begin_;
   return without_line_end(std::string_view(bytes_).substr(begin, end - begin));
 }
 

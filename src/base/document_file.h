@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include "base/line_index.h"
 #include "base/numbering.h"
+#include "base/record_format.h"
+#include "base/record_index.h"
 
 namespace tarnlow {
 
@@ -55,47 +57,61 @@ struct DocumentFile::Opened {
   std::shared_ptr<const DocumentFile> file;  // set when the status is ok
 };
 
-// The lines of a document: its file and where each line starts. A line is the
-// bytes from its start to the next line's start, without the line end (CR LF, LF
-// or CR) that ends it; the content may begin after a byte-order mark.
-struct DocumentLines {
+// The records of a document: its file, where each record starts and the format
+// they were found with. A record is the bytes from its start to the next record's
+// start, without the line end (CR LF, LF or CR) that ends it: one line, or several
+// where a quoted field holds line breaks. The content may begin after a
+// byte-order mark.
+struct DocumentRecords {
   std::shared_ptr<const DocumentFile> file;
-  LineIndex starts;
+  // Shared by documents that differ only in a format that finds the same records.
+  std::shared_ptr<const RecordIndex> starts;
+  RecordFormat format = {};
+  // Whether the file holds a double quote: without one, every format finds the
+  // same records, the lines.
+  bool holds_quotes = false;
+  // The line of the file (counted from 1) where a quote opened a field that never
+  // closed, which was read as if that quote protected nothing. There is at most
+  // one: every quote after it pairs up with the next (were one single, it would
+  // have closed the field), so a field that a later quote opens closes at once.
+  std::optional<std::int64_t> unclosed_quote_line = std::nullopt;
 
-  std::int64_t count() const { return starts.size(); }
-  // Where the bytes of a line and its line end lie: [begin, end).
-  std::uint64_t begin_of(LineNumber line) const { return starts[line.value - 1]; }
-  std::uint64_t end_of(LineNumber line) const { return line.value < count() ? starts[line.value] : file->size(); }
+  std::int64_t count() const { return starts->size(); }
+  // Where the bytes of a record and its line end lie: [begin, end).
+  std::uint64_t begin_of(RecordNumber record) const { return (*starts)[record.value - 1]; }
+  std::uint64_t end_of(RecordNumber record) const {
+    return record.value < count() ? (*starts)[record.value] : file->size();
+  }
 };
 
-// Reads the lines of a document through a window of bytes of its own, so that
-// lines read one after the other cost one read per window. One reader per thread.
-class LineReader {
+// Reads the records of a document through a window of bytes of its own, so that
+// records read one after the other cost one read per window. One reader per thread.
+class RecordReader {
  public:
   static constexpr std::size_t kDefaultWindow = std::size_t{1} << 20;
 
-  explicit LineReader(std::shared_ptr<const DocumentLines> lines, std::size_t window = kDefaultWindow);
+  explicit RecordReader(std::shared_ptr<const DocumentRecords> records, std::size_t window = kDefaultWindow);
 
-  // A line (1 to count()) without its line end; valid until the next call. Empty
+  // A record (1 to count()) without its line end; valid until the next call. Empty
   // once a read has failed.
-  std::string_view line(LineNumber line);
+  std::string_view record(RecordNumber record);
   // The first failure of any read; ok while every read succeeded.
   FileReadStatus status() const { return status_; }
-  const DocumentLines& lines() const { return *lines_; }
+  const DocumentRecords& records() const { return *records_; }
 
  private:
-  bool load_window_from(LineNumber first);
+  bool load_window_from(RecordNumber first);
 
-  std::shared_ptr<const DocumentLines> lines_;
+  std::shared_ptr<const DocumentRecords> records_;
   std::size_t window_;
   std::string bytes_;
-  LineNumber first_{0};
-  LineNumber last_{-1};
+  RecordNumber first_{0};
+  RecordNumber last_{-1};
   std::uint64_t window_begin_ = 0;
   FileReadStatus status_ = FileReadStatus::ok;
 };
 
-// A line's bytes without the line end they close with.
+// A record's bytes without the line end they close with.
 std::string_view without_line_end(std::string_view bytes);
 
 }  // namespace tarnlow

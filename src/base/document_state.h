@@ -18,7 +18,7 @@ namespace tarnlow {
 // through document(); none takes it as an argument.
 //
 // NOTE: Two threads use it. While is_idle is 0 the background load runs, and
-// nothing but it may change loading_lines, line_separator or line_count; it hands
+// nothing but it may change loading_records, line_separator or line_count; it hands
 // the document back to the window thread, which alone writes all_lines and then
 // sets is_idle to 1.
 struct DocumentState {
@@ -27,7 +27,12 @@ struct DocumentState {
   std::string file_path;
   EncodingCode encoding_code = EncodingCode::undecided;
   std::int64_t page_cursor = 0;
+  // The number of records (the state dump and the program's design call it
+  // line_count; a record is one line, or several where quotes hold line breaks).
+  // Before the records are found it holds the raw line count the line-end
+  // majority is judged by.
   std::atomic<std::int64_t> line_count{0};
+  // The file's majority line end.
   std::string line_separator;
   std::int64_t total_pages = 0;
   // The page box's text as the program last wrote it: the number of the page on
@@ -35,10 +40,11 @@ struct DocumentState {
   // over the box; the page operations go by this.
   std::string page_box_text;
   // The document being loaded, from the moment its file has been read: the first
-  // page and the pages of the loading state show its lines.
-  std::shared_ptr<const DocumentLines> loading_lines;
-  // The loaded document, once the background load has handed it over.
-  std::shared_ptr<const DocumentLines> all_lines;
+  // page and the pages of the loading state show its records.
+  std::shared_ptr<const DocumentRecords> loading_records;
+  // The loaded document's records, once the background load has handed them over
+  // (the name is the program design's, which the state dump keeps).
+  std::shared_ptr<const DocumentRecords> all_lines;
   int filter_active = 0;
   double filter_progress = 0.0;
 
@@ -52,9 +58,10 @@ struct DocumentState {
   // until the new table replaces it.
   EncodingCode shown_encoding = EncodingCode::undecided;
   // The header line of the document the table shows, which the load finds and the
-  // header-line box changes; its data rows are the lines after it. Like
-  // shown_encoding it describes the table's document, not the file being opened.
-  LineNumber header_line = kFirstLine;
+  // header-line box changes: a record number, as the box shows it. Its data rows
+  // are the records after it. Like shown_encoding it describes the table's
+  // document, not the file being opened.
+  RecordNumber header_line = kFirstRecord;
   // The encoding whose radio button the program last left checked (undecided:
   // neither), so that a reload that is taken back can put the buttons back too.
   EncodingCode forced_encoding = EncodingCode::undecided;

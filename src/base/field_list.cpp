@@ -34,6 +34,16 @@ void FieldList::append_to_last(std::string_view bytes) {
   spans_.back().length += bytes.size();
 }
 
+FieldList::Mark FieldList::mark() const {
+  return {spans_.size(), bytes_.size(), spans_.empty() ? 0 : spans_.back().length};
+}
+
+void FieldList::back_to(const Mark& mark) {
+  spans_.resize(mark.fields);
+  bytes_.resize(mark.bytes);
+  if (!spans_.empty()) spans_.back().length = mark.last_length;
+}
+
 void FieldList::prepend(std::string_view field) {
   const auto offset = bytes_.size();
   bytes_.append(field);

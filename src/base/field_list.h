@@ -33,6 +33,16 @@ class FieldList {
   // Puts a field in front of the others (the row number of a table row).
   void prepend(std::string_view field);
 
+  // What the list holds at a moment, so that a splitter can take back what it added
+  // after it.
+  struct Mark {
+    std::size_t fields = 0;
+    std::size_t bytes = 0;
+    std::size_t last_length = 0;
+  };
+  Mark mark() const;
+  void back_to(const Mark& mark);
+
  private:
   struct Span {
     std::size_t offset;

@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "base/encoding_code.h"
+#include "base/record_format.h"
 #include "filter/field_search.h"
 #include "filter/filter_condition.h"
 #include "filter/row_matcher.h"
@@ -16,8 +17,8 @@ namespace tarnlow {
 // thread that filters uses its own.
 class ConditionMatcher {
  public:
-  ConditionMatcher(const FilterCondition& condition, EncodingCode encoding);
-  bool matches(std::string_view line);
+  ConditionMatcher(const FilterCondition& condition, EncodingCode encoding, const RecordFormat& format);
+  bool matches(std::string_view record);
 
  private:
   std::variant<RowMatcher, FieldSearch> matcher_;

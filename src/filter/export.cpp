@@ -42,7 +42,7 @@ struct ExportJob {
   std::atomic<std::int64_t> rows_written{0};
   ExportOutcome outcome = ExportOutcome::failed;
   // The document the rows come from, and why a row of it could not be read.
-  const DocumentLines* document_lines = document().all_lines.get();
+  const DocumentRecords* document_lines = document().all_lines.get();
   FileReadStatus read_status = FileReadStatus::ok;
 
   ExportJob(ExportFolder folder_, std::string name_, std::vector<std::string> titles_)

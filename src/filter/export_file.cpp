@@ -31,11 +31,15 @@ std::string export_file_name(const LocalDateTime& moment) {
 void RecordWriter::value(std::string_view text) {
   if (!first_) out_.push_back(',');
   first_ = false;
-  if (text.find(',') == std::string_view::npos) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
     out_.append(text);
     return;
   }
   out_.push_back('"');
+  for (std::size_t quote; (quote = text.find('"')) != std::string_view::npos; text.remove_prefix(quote + 1)) {
+    out_.append(text.substr(0, quote + 1));
+    out_.push_back('"');
+  }
   out_.append(text);
   out_.push_back('"');
 }

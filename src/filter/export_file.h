@@ -12,8 +12,11 @@ namespace tarnlow {
 // part shortened when it ends in zeros, as code-page-936 text.
 std::string export_file_name(const LocalDateTime& moment);
 
-// Appends one record: the values joined by commas, a value that holds a comma put
-// between double quotes (its own quotes stay as they are), then CR LF.
+// Appends one record as RFC 4180 has it: the values joined by commas, a value that
+// holds a comma, a double quote, CR or LF put between double quotes with its own
+// quotes doubled, then CR LF. Every byte of the values stays as it is, so a value
+// of any encoding whose comma, quote, CR and LF are single bytes that never stand
+// inside a character (UTF-8, code page 936) reads back as it was.
 class RecordWriter {
  public:
   explicit RecordWriter(std::string& out) : out_(out) {}

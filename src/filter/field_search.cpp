@@ -7,49 +7,76 @@
 
 namespace tarnlow {
 
-FieldSearch::FieldSearch(const FilterCondition& condition, EncodingCode encoding)
+namespace {
+
+// Hands each field of a record that holds no quote to `visit` until it answers
+// false; a separator that ends the record starts no further field.
+template <typename Visit>
+void for_each_plain_field(std::string_view record, char separator, Visit visit) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = record.find(separator, start);
+    if (end == std::string_view::npos) {
+      visit(record.substr(start));
+      return;
+    }
+    if (!visit(record.substr(start, end - start))) return;
+    start = end + 1;
+    if (start >= record.size()) return;
+  }
+}
+
+}  // namespace
+
+FieldSearch::FieldSearch(const FilterCondition& condition, EncodingCode encoding, const RecordFormat& format)
     : scope_(condition.scope),
       field_number_(condition.field_index + 1),
       encoding_(encoding),
+      format_(format),
+      cuts_plainly_(cuts_plainly(format)),
       check_(condition),
       file_value_(is_text_operator(condition.test.op()) && !tests_with_pattern(condition)
                       ? file_bytes_of_text(condition.test.value(), encoding)
                       : std::nullopt),
       prefilter_(condition, encoding) {}
 
-bool FieldSearch::matches(std::string_view line) {
-  if (scope_ == FieldScope::chosen_field) return chosen_field_passes(line);
-  return prefilter_.may_pass(line) && any_field_passes(line);
+bool FieldSearch::matches(std::string_view record) {
+  if (scope_ == FieldScope::chosen_field) return chosen_field_passes(record);
+  return prefilter_.may_pass(record) && any_field_passes(record);
 }
 
-bool FieldSearch::chosen_field_passes(std::string_view line) {
+bool FieldSearch::chosen_field_passes(std::string_view record) {
   if (field_number_ < 1) return false;
-  // A field without quotes is a run of the line's bytes, and only its own bytes
+  // A field without quotes is a run of the record's bytes, and only its own bytes
   // need be offered to the prefilter.
-  if (const PlainLineField plain = field_of_plain_line(line, field_number_); plain.plain) {
-    if (!plain.field || !prefilter_.may_pass(*plain.field)) return false;
-    shown_.clear();
-    append_display_text(*plain.field, encoding_, shown_);
-    return check_.passes(shown_);
+  if (cuts_plainly_) {
+    const PlainField plain = field_of_plain_record(record, format_.separator.front(), field_number_);
+    if (plain.plain) {
+      if (!plain.field || !prefilter_.may_pass(*plain.field)) return false;
+      shown_.clear();
+      append_display_text(*plain.field, encoding_, shown_);
+      return check_.passes(shown_);
+    }
   }
-  if (!prefilter_.may_pass(line)) return false;
-  split_fields(line, encoding_, FieldForm::display_text, fields_);
-  return field_number_ <= fields_.size() && check_.passes(fields_.field(field_number_));
+  if (!prefilter_.may_pass(record) || !field_value(record, format_, field_number_, value_)) return false;
+  shown_.clear();
+  append_display_text(value_, encoding_, shown_);
+  return check_.passes(shown_);
 }
 
-bool FieldSearch::any_field_passes(std::string_view line) {
-  // Without quotes each field is a run of the line's bytes: only a field whose
+bool FieldSearch::any_field_passes(std::string_view record) {
+  // Without quotes each field is a run of the record's bytes: only a field whose
   // bytes hold the value need be decoded, and in UTF-8 not even that.
-  const std::string_view text = text_before_nul(line);
-  if (file_value_ && text.find('"') == std::string_view::npos) {
+  const std::string_view text = text_before_nul(record);
+  if (file_value_ && cuts_plainly_ && text.find('"') == std::string_view::npos) {
     bool passed = false;
-    for_each_unquoted_field(text, [&](std::string_view field) {
+    for_each_plain_field(text, format_.separator.front(), [&](std::string_view field) {
       passed = field_bytes_pass(field);
       return !passed;
     });
     return passed;
   }
-  split_fields(line, encoding_, FieldForm::display_text, fields_);
+  split_fields(record, format_, encoding_, FieldForm::display_text, fields_);
   for (const std::string_view field : fields_.views()) {
     if (check_.passes(field)) return true;
   }

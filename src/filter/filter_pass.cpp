@@ -66,10 +66,11 @@ class FilterPass {
   // Each thread reads and tests lines with a reader and a matcher of its own.
   struct Worker {
     ConditionMatcher matcher;
-    LineReader reader;
+    RecordReader reader;
   };
   Worker make_worker() const {
-    return {ConditionMatcher(condition_, document().shown_encoding), LineReader(lines_, kReadWindowBytes)};
+    return {ConditionMatcher(condition_, document().shown_encoding, lines_->format),
+            RecordReader(lines_, kReadWindowBytes)};
   }
 
   // The rows to test are counted from 0; chunk c holds a stretch of kChunkLines.
@@ -89,7 +90,7 @@ class FilterPass {
     FoundRows found;
     for (std::int64_t index = first_index(chunk); index < end_index(chunk); ++index) {
       const std::int64_t row = row_at(index);
-      const std::string_view line = worker.reader.line(line_of(DataRow{row}, header_));
+      const std::string_view line = worker.reader.record(record_of(DataRow{row}, header_));
       if (worker.reader.status() != FileReadStatus::ok) {
         fail(worker.reader.status());
         return found;
@@ -167,8 +168,8 @@ class FilterPass {
 
   const FilterCondition& condition_;
   const HugeArray<std::int64_t>* const given_rows_;  // nullptr: every data row
-  const std::shared_ptr<const DocumentLines> lines_;
-  const LineNumber header_;
+  const std::shared_ptr<const DocumentRecords> lines_;
+  const RecordNumber header_;
   const std::int64_t rows_to_test_;
 
   std::mutex mutex_;

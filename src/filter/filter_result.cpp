@@ -5,7 +5,7 @@
 
 namespace tarnlow {
 
-FilterResult::FilterResult(std::shared_ptr<const DocumentLines> lines, std::vector<FilterCondition> conditions)
+FilterResult::FilterResult(std::shared_ptr<const DocumentRecords> lines, std::vector<FilterCondition> conditions)
     : lines_(std::move(lines)), conditions_(std::move(conditions)) {
   for (const FilterCondition& condition : conditions_) checks_.push_back(std::make_unique<const FieldCheck>(condition));
 }

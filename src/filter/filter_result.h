@@ -18,9 +18,9 @@ namespace tarnlow {
 // so paging away or a new document ends it.
 class FilterResult final : public CellHighlighter {
  public:
-  FilterResult(std::shared_ptr<const DocumentLines> lines, std::vector<FilterCondition> conditions);
+  FilterResult(std::shared_ptr<const DocumentRecords> lines, std::vector<FilterCondition> conditions);
 
-  const DocumentLines* lines() const { return lines_.get(); }
+  const DocumentRecords* lines() const { return lines_.get(); }
   std::span<const FilterCondition> conditions() const { return conditions_; }
 
   // Column 0 shows the row's number, column k its field k: each condition marks
@@ -28,7 +28,7 @@ class FilterResult final : public CellHighlighter {
   void highlights(int column, std::string_view cell_text, std::vector<TextSpan>& spans) const override;
 
  private:
-  const std::shared_ptr<const DocumentLines> lines_;
+  const std::shared_ptr<const DocumentRecords> lines_;
   const std::vector<FilterCondition> conditions_;
   std::vector<std::unique_ptr<const FieldCheck>> checks_;  // one a condition
 };

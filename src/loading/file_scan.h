@@ -2,9 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "base/document_file.h"
+#include "base/encoding_code.h"
+#include "base/record_format.h"
 #include "loading/encoding_detection.h"
 #include "loading/line_endings.h"
 
@@ -13,21 +16,42 @@ namespace tarnlow {
 // How many bytes of the file's head the scan keeps for the preview.
 inline constexpr std::int64_t PREVIEW_BYTES = 500;
 
+// What a scan is to read a file as. Without a format, the scan chooses the
+// separator from the file itself (see choose_separator in file_scan.cpp).
+struct ScanRequest {
+  // An encoding the user forced; undecided lets the scan detect it.
+  EncodingCode encoding = EncodingCode::undecided;
+  std::optional<RecordFormat> format = std::nullopt;
+  // From this size on the file is read in two halves at once: below it a second
+  // thread costs more than it saves. Tests lower it to read small files so.
+  std::uint64_t two_halves_from = std::uint64_t{16} << 20;
+};
+
 // What one read of a whole file learns: its head (for the preview and the marks),
-// its line ends, whether it reads as UTF-8, and where every line starts.
+// its line ends, whether it reads as UTF-8, its encoding, and where every record
+// starts under the format it was read with.
 struct FileScan {
   FileReadStatus status = FileReadStatus::ok;
   std::string head;
   LineEndCounter line_ends;
   Utf8Census census;
-  std::shared_ptr<DocumentLines> lines;
+  EncodingCode encoding = EncodingCode::undecided;
+  std::shared_ptr<DocumentRecords> records;
 };
 
 // Reads the file once from end to end, in slices, into a reused buffer: the file
 // is never copied whole. A large file is read in two halves at once, the second
 // on a helper thread. `between_slices` runs on the calling thread after each of
-// its slices, to keep the window alive. The first line starts after a UTF-8
+// its slices, to keep the window alive. The first record starts after a UTF-8
 // byte-order mark.
-FileScan scan_file(std::shared_ptr<const DocumentFile> file, const std::function<void()>& between_slices);
+//
+// Choosing the separator costs no second read of the file: its records are found
+// with the separator its first slice favours, while every candidate's fields are
+// counted over the whole file. Only when the whole file favours another separator
+// that cuts the file into other records (which takes a double quote) is the file
+// read again. A quoted field that never closes is read again from its quote on,
+// as if that quote protected nothing; the rest of the file is read once.
+FileScan scan_file(std::shared_ptr<const DocumentFile> file, const ScanRequest& request,
+                   const std::function<void()>& between_slices);
 
 }  // namespace tarnlow

@@ -11,7 +11,7 @@ void analyse_line_endings(const LineEndCounts& counts) {
   doc.line_separator = separator_of(choose_line_end(counts, doc.line_count));
 }
 
-MarkStep check_byte_order_mark(std::string_view head, const DocumentLines& lines) {
+MarkStep check_byte_order_mark(std::string_view head, const DocumentRecords& lines) {
   set_status_text(0, "正在检查文件是否存在BOM头信息...");
   process_pending_events();
   if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) return MarkStep::refused_utf16;

@@ -17,6 +17,6 @@ enum class MarkStep { passed, refused_utf16 };
 // The byte-order-mark step: refuses UTF-16 content, which the load must end at;
 // otherwise line_count becomes the exact number of lines (a UTF-8 mark is not
 // part of the first line).
-MarkStep check_byte_order_mark(std::string_view head, const DocumentLines& lines);
+MarkStep check_byte_order_mark(std::string_view head, const DocumentRecords& lines);
 
 }  // namespace tarnlow

@@ -6,7 +6,9 @@
 
 #include "base/decimal_text.h"
 #include "base/document_state.h"
+#include "base/field_splitter.h"
 #include "base/path_names.h"
+#include "base/record_format.h"
 #include "base/text_conversion.h"
 #include "loading/encoding_detection.h"
 #include "loading/file_scan.h"
@@ -70,16 +72,23 @@ void show_preview(const std::string& text) {
   set_caption(Control::编辑框_预览, text);
 }
 
+// The separator a document is read with, in the separator box.
+void show_separator(const RecordFormat& format, EncodingCode encoding) {
+  std::string separator;
+  append_display_text(format.separator, encoding, separator);
+  set_caption(Control::编辑框_分隔符, separator_box_text(separator));
+}
+
 // A preview-only open after a full load: the table, the field list and the loaded
-// lines belonged to the previous file, so none of them may stay to act on it.
+// records belonged to the previous file, so none of them may stay to act on it.
 void forget_loaded_document() {
   DocumentState& doc = document();
-  if (doc.all_lines == nullptr && doc.loading_lines == nullptr) return;
+  if (doc.all_lines == nullptr && doc.loading_records == nullptr) return;
   empty_table();
   combo_clear(Control::组合框_字段);
   set_caption(Control::编辑框_标题行, {});
   doc.all_lines = nullptr;
-  doc.loading_lines = nullptr;
+  doc.loading_records = nullptr;
   set_seven_buttons(ButtonState::disabled);
 }
 
@@ -92,19 +101,19 @@ void let_running_export_finish() {
 
 // The header line the rule finds in the document being loaded. A read that fails
 // abandons the document, which stops the table being built at its next dispatch.
-LineNumber header_line_found() {
+RecordNumber header_line_found() {
   const DocumentState& doc = document();
   FileReadStatus status = FileReadStatus::ok;
-  const LineNumber header = find_header_line(doc.loading_lines, doc.shown_encoding, status);
-  if (status != FileReadStatus::ok) abandon_document(doc.loading_lines.get(), status);
+  const RecordNumber header = find_header_line(doc.loading_records, doc.shown_encoding, status);
+  if (status != FileReadStatus::ok) abandon_document(doc.loading_records.get(), status);
   return header;
 }
 
-// The table part of a load, from the header line on: every line above it is left
-// to the raw preview. Answers false when the document was abandoned meanwhile (a
+// The table part of a load, from the header line on: every record above it is
+// left to the raw preview. Answers false when the document was abandoned meanwhile (a
 // read found its file cut short), which takes the table over: nothing more may be
 // built from lines that are gone.
-bool show_table_from(LineNumber header) {
+bool show_table_from(RecordNumber header) {
   DocumentState& doc = document();
   doc.header_line = header;
   set_caption(Control::编辑框_标题行, decimal_text(header.value));
@@ -134,14 +143,15 @@ LoadOutcome run_load_sequence() {
   show_status("正在初始化系统环境...");
 
   // The file is read once, in slices that are gone as soon as they have been looked
-  // at: its line ends are counted, its UTF-8 judged and its lines found meanwhile.
+  // at: its line ends are counted, its UTF-8 judged, its separator chosen and its
+  // records found meanwhile.
   doc.load_started_ms = uptime_ms();
   const DocumentFile::Opened opened = DocumentFile::open(native_path(doc.file_path));
   if (opened.status != FileReadStatus::ok) {
     report_unreadable(opened.status, doc.file_path);
     return LoadOutcome::unreadable;
   }
-  FileScan scan = scan_file(opened.file, process_pending_events);
+  FileScan scan = scan_file(opened.file, ScanRequest{.encoding = doc.encoding_code}, process_pending_events);
   if (scan.status != FileReadStatus::ok) {
     report_unreadable(scan.status, doc.file_path);
     return LoadOutcome::unreadable;
@@ -149,7 +159,7 @@ LoadOutcome run_load_sequence() {
   doc.line_count = scan.line_ends.raw_line_count();
 
   show_status("正在检查文件编码格式...");
-  if (doc.encoding_code == EncodingCode::undecided) doc.encoding_code = detect_encoding(scan.head, scan.census);
+  doc.encoding_code = scan.encoding;
   report_encoding(doc.encoding_code);
 
   show_status("正在加载预览信息...");
@@ -160,27 +170,29 @@ LoadOutcome run_load_sequence() {
     set_current_tab(kPreviewTab);
     show_preview(preview);
     process_pending_events();
-    set_caption(Control::标签_总页数, "本文档共 " + grouped_decimal_text(scan.lines->count()) + " 行");
+    show_separator(scan.records->format, doc.encoding_code);
+    set_caption(Control::标签_总页数, "本文档共 " + grouped_decimal_text(scan.records->count()) + " 行");
     return LoadOutcome::preview_shown;
   }
   show_preview(preview);
 
   set_seven_buttons(ButtonState::disabled);
   analyse_line_endings(scan.line_ends.counts());
-  if (check_byte_order_mark(scan.head, *scan.lines) == MarkStep::refused_utf16) {
+  if (check_byte_order_mark(scan.head, *scan.records) == MarkStep::refused_utf16) {
     show_message("此文件编码暂不支持，可能无法正常显示文本内容");
     return LoadOutcome::encoding_refused;
   }
   process_pending_events();
 
   doc.shown_encoding = doc.encoding_code;
-  doc.loading_lines = std::move(scan.lines);
+  show_separator(scan.records->format, doc.shown_encoding);
+  doc.loading_records = std::move(scan.records);
   show_status("正在填写首页信息...");
   if (!show_table_from(header_line_found())) return LoadOutcome::abandoned;
 
   // NOTE: is_idle goes to 0 before the page buttons come back. Until the background
-  // load hands this file over, all_lines still holds the previous file's lines, and
-  // a page click in the very next dispatch must read this file's lines instead.
+  // load hands this file over, all_lines still holds the previous file's records,
+  // and a page click in the very next dispatch must read this file's records instead.
   doc.is_idle = 0;
   set_page_buttons(ButtonState::enabled);
   process_pending_events();
@@ -189,7 +201,34 @@ LoadOutcome run_load_sequence() {
   return LoadOutcome::background_started;
 }
 
-void rebuild_from_header_line(LineNumber header) {
+void rebuild_with_format(const RecordFormat& format) {
+  SequenceGuard guard;
+  DocumentState& doc = document();
+  set_seven_buttons(ButtonState::disabled);
+  const std::shared_ptr<const DocumentRecords> records = doc.loading_records;
+  std::shared_ptr<const DocumentRecords> reread;
+  if (!records->holds_quotes || finds_same_records(records->format, format)) {
+    auto alike = std::make_shared<DocumentRecords>(*records);
+    alike->format = format;
+    reread = std::move(alike);
+  } else {
+    show_status("正在按新的分隔符重新划分记录，请稍候...");
+    FileScan scan =
+        scan_file(records->file, ScanRequest{.encoding = doc.shown_encoding, .format = format}, process_pending_events);
+    if (scan.status != FileReadStatus::ok) {
+      abandon_document(records.get(), scan.status);
+      return;
+    }
+    set_status_text(0, unclosed_quote_note(scan.records->unclosed_quote_line));
+    reread = std::move(scan.records);
+  }
+  doc.loading_records = reread;
+  doc.all_lines = reread;
+  doc.line_count = reread->count();
+  if (show_table_from(header_line_found())) set_seven_buttons(ButtonState::enabled);
+}
+
+void rebuild_from_header_line(RecordNumber header) {
   SequenceGuard guard;
   // The first page dispatches events while it fills the table: no page, filter or
   // export may take the table meanwhile.

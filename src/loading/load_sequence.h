@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "base/numbering.h"
+#include "base/record_format.h"
 
 namespace tarnlow {
 
@@ -23,10 +24,18 @@ enum class LoadOutcome {
 // background load of all lines.
 LoadOutcome run_load_sequence();
 
-// Makes another line the header of the document on view and rebuilds its columns,
-// first page, totals and field list from it, from the lines the load found: the
-// file is not read again. The caller has made sure that nothing else uses the
-// document and that the line exists.
-void rebuild_from_header_line(LineNumber header);
+// Makes another record the header of the document on view and rebuilds its
+// columns, first page, totals and field list from it, from the records the load
+// found: the file is not read again. The caller has made sure that nothing else
+// uses the document and that the record exists.
+void rebuild_from_header_line(RecordNumber header);
+
+// Reads the document on view with another format and rebuilds its columns, first
+// page, totals, field list and header line (the rule finds it again). Its records
+// stay as the load found them unless the format may cut them otherwise (a file
+// with quotes, another separator): then they are found again, reading the file
+// while the window keeps answering. The caller has made sure that nothing else
+// uses the document.
+void rebuild_with_format(const RecordFormat& format);
 
 }  // namespace tarnlow

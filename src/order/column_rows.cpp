@@ -13,24 +13,30 @@ constexpr std::size_t kNearbyWindowBytes = std::size_t{1} << 20;
 }  // namespace
 
 ColumnReader::ColumnReader(const ColumnRows& rows, int column)
-    : rows_(rows), field_(column), nearby_(rows.lines, kNearbyWindowBytes), single_(rows.lines, 0) {}
+    : rows_(rows),
+      field_(column),
+      cuts_plainly_(cuts_plainly(rows.lines->format)),
+      nearby_(rows.lines, kNearbyWindowBytes),
+      single_(rows.lines, 0) {}
 
-std::string_view ColumnReader::line(LineNumber line) {
+std::string_view ColumnReader::record(RecordNumber line) {
   const bool nearby = line.value - last_line_.value <= kNearbyLines && line >= last_line_;
   last_line_ = line;
-  return nearby ? nearby_.line(line) : single_.line(line);
+  return nearby ? nearby_.record(line) : single_.record(line);
 }
 
 std::string_view ColumnReader::value(std::int64_t number) {
-  const std::string_view bytes = line(line_of(rows_.row(number), rows_.header));
-  const PlainLineField plain = field_of_plain_line(bytes, field_);
+  const std::string_view bytes = record(record_of(rows_.row(number), rows_.header));
   text_.clear();
-  if (plain.plain) {
-    if (plain.field) append_display_text(*plain.field, rows_.encoding, text_);
-    return text_;
+  if (cuts_plainly_) {
+    const PlainField plain = field_of_plain_record(bytes, rows_.lines->format.separator.front(), field_);
+    if (plain.plain) {
+      if (plain.field) append_display_text(*plain.field, rows_.encoding, text_);
+      return text_;
+    }
   }
-  split_fields(bytes, rows_.encoding, FieldForm::display_text, fields_);
-  return field_ <= fields_.size() ? fields_.field(field_) : std::string_view();
+  if (field_value(bytes, rows_.lines->format, field_, value_)) append_display_text(value_, rows_.encoding, text_);
+  return text_;
 }
 
 FileReadStatus ColumnReader::status() const {

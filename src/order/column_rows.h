@@ -8,7 +8,6 @@
 
 #include "base/document_file.h"
 #include "base/encoding_code.h"
-#include "base/field_list.h"
 #include "base/numbering.h"
 
 namespace tarnlow {
@@ -17,9 +16,9 @@ namespace tarnlow {
 // loaded document, or those of a filter's result, in file order. Numbered from 0
 // in that order; the number is what a RowOrder of them holds.
 struct ColumnRows {
-  std::shared_ptr<const DocumentLines> lines;
+  std::shared_ptr<const DocumentRecords> lines;
   EncodingCode encoding = EncodingCode::undecided;
-  LineNumber header = kFirstLine;
+  RecordNumber header = kFirstRecord;
   // Nothing: every data row of the document. Otherwise these data rows, ascending.
   std::shared_ptr<const std::vector<std::uint32_t>> chosen;
 
@@ -47,14 +46,16 @@ class ColumnReader {
   FileReadStatus status() const;
 
  private:
-  std::string_view line(LineNumber line);
+  std::string_view record(RecordNumber line);
 
   const ColumnRows& rows_;
   const std::int64_t field_;
-  LineReader nearby_;
-  LineReader single_;
-  LineNumber last_line_{0};
-  FieldList fields_;
+  // Records without quotes are cut at each byte equal to the separator.
+  const bool cuts_plainly_;
+  RecordReader nearby_;
+  RecordReader single_;
+  RecordNumber last_line_{0};
+  std::string value_;
   std::string text_;
 };
 

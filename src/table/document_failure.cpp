@@ -29,7 +29,7 @@ std::string_view read_failure_reason(FileReadStatus status) {
 void forget_document() {
   DocumentState& doc = document();
   doc.all_lines = nullptr;
-  doc.loading_lines = nullptr;
+  doc.loading_records = nullptr;
   doc.line_count = 0;
   doc.total_pages = 0;
   doc.file_path.clear();
@@ -50,11 +50,11 @@ void report_unreadable(FileReadStatus status, std::string_view path) {
   show_message(std::string("文件读取失败：") + std::string(read_failure_reason(status)) + "！\r\n" + shown_path(path));
 }
 
-void abandon_document(const DocumentLines* lines, FileReadStatus status) {
+void abandon_document(const DocumentRecords* lines, FileReadStatus status) {
   post_to_window_thread([lines, status] {
     const DocumentState& doc = document();
     // Only while the failed document is still the one on view, and only once.
-    if (lines == nullptr || (lines != doc.all_lines.get() && lines != doc.loading_lines.get())) return;
+    if (lines == nullptr || (lines != doc.all_lines.get() && lines != doc.loading_records.get())) return;
     const std::string path = doc.file_path;
     forget_document();
     report_unreadable(status, path);

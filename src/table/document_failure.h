@@ -14,6 +14,6 @@ void report_unreadable(FileReadStatus status, std::string_view path);
 // or its lines found no memory): at the next dispatch on the window thread, the
 // user is told so once, however many readers failed, and the window goes back to
 // no document at all, so that nothing acts on bytes the file no longer holds.
-void abandon_document(const DocumentLines* lines, FileReadStatus status);
+void abandon_document(const DocumentRecords* lines, FileReadStatus status);
 
 }  // namespace tarnlow

@@ -7,12 +7,12 @@
 
 namespace tarnlow {
 
-DocumentRows::DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding, LineNumber header,
+DocumentRows::DocumentRows(std::shared_ptr<const DocumentRecords> records, EncodingCode encoding, RecordNumber header,
                            Failures failures)
-    : lines_(std::move(lines)), reader_(lines_), encoding_(encoding), header_(header), failures_(failures) {}
+    : records_(std::move(records)), reader_(records_), encoding_(encoding), header_(header), failures_(failures) {}
 
 std::shared_ptr<RowSource> DocumentRows::copy() const {
-  return std::make_shared<DocumentRows>(lines_, encoding_, header_, Failures::left_to_reader);
+  return std::make_shared<DocumentRows>(records_, encoding_, header_, Failures::left_to_reader);
 }
 
 std::span<const std::string_view> DocumentRows::cells(std::int64_t row_number) {
@@ -26,22 +26,22 @@ std::span<const std::string_view> DocumentRows::file_cells(std::int64_t row_numb
 std::span<const std::string_view> DocumentRows::cut(std::int64_t row_number, FieldForm form) {
   if (row_number == cut_row_ && form == cut_form_) return fields_.views();
   const FileReadStatus before = reader_.status();
-  const std::string_view line = reader_.line(line_of(DataRow{row_number}, header_));
+  const std::string_view record = reader_.record(record_of(DataRow{row_number}, header_));
   if (reader_.status() != before && failures_ == Failures::abandon_document) {
-    abandon_document(lines_.get(), reader_.status());
+    abandon_document(records_.get(), reader_.status());
   }
-  split_fields(line, encoding_, form, fields_);
+  split_fields(record, records_->format, encoding_, form, fields_);
   fields_.prepend(decimal_text(row_number));
   cut_row_ = row_number;
   cut_form_ = form;
   return fields_.views();
 }
 
-FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding, LineNumber header,
-                        FieldForm form, FileReadStatus& status) {
-  LineReader reader(lines);
+FieldList header_fields(const std::shared_ptr<const DocumentRecords>& records, EncodingCode encoding,
+                        RecordNumber header, FieldForm form, FileReadStatus& status) {
+  RecordReader reader(records);
   FieldList fields;
-  split_fields(reader.line(header), encoding, form, fields);
+  split_fields(reader.record(header), records->format, encoding, form, fields);
   status = reader.status();
   return fields;
 }

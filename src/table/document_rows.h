@@ -15,16 +15,16 @@
 
 namespace tarnlow {
 
-// Data rows of a document as the table shows them, cut from its lines only when a
-// row is read: the row's number, then the fields of its line. The key of a row
-// is its number (DataRow), counted from the line after `header`. A read that
+// Data rows of a document as the table shows them, cut from its records only when
+// a row is read: the row's number, then the values of its record's fields. The key
+// of a row is its number (DataRow), counted from the record after `header`. A read that
 // fails gives empty cells; a source of the window thread then abandons the
 // document (see abandon_document), a copy for another thread leaves that to its
 // reader.
 class DocumentRows final : public RowSource {
  public:
   enum class Failures { abandon_document, left_to_reader };
-  DocumentRows(std::shared_ptr<const DocumentLines> lines, EncodingCode encoding, LineNumber header,
+  DocumentRows(std::shared_ptr<const DocumentRecords> records, EncodingCode encoding, RecordNumber header,
                Failures failures = Failures::abandon_document);
 
   std::span<const std::string_view> cells(std::int64_t row_number) override;
@@ -35,10 +35,10 @@ class DocumentRows final : public RowSource {
  private:
   std::span<const std::string_view> cut(std::int64_t row_number, FieldForm form);
 
-  const std::shared_ptr<const DocumentLines> lines_;
-  LineReader reader_;
+  const std::shared_ptr<const DocumentRecords> records_;
+  RecordReader reader_;
   const EncodingCode encoding_;
-  const LineNumber header_;
+  const RecordNumber header_;
   const Failures failures_;
   FieldList fields_;
   // The row and form fields_ holds: a view asks for a row's cells one at a time.
@@ -46,8 +46,8 @@ class DocumentRows final : public RowSource {
   FieldForm cut_form_ = FieldForm::display_text;
 };
 
-// The fields of the header line, as display text or as the file's bytes.
-FieldList header_fields(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding, LineNumber header,
-                        FieldForm form, FileReadStatus& status);
+// The values of the header's fields, as display text or as the file's bytes.
+FieldList header_fields(const std::shared_ptr<const DocumentRecords>& records, EncodingCode encoding,
+                        RecordNumber header, FieldForm form, FileReadStatus& status);
 
 }  // namespace tarnlow

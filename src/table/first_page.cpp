@@ -39,8 +39,8 @@ FieldList header_of_loading_document() {
   const DocumentState& doc = document();
   FileReadStatus status = FileReadStatus::ok;
   FieldList fields =
-      header_fields(doc.loading_lines, doc.shown_encoding, doc.header_line, FieldForm::display_text, status);
-  if (status != FileReadStatus::ok) abandon_document(doc.loading_lines.get(), status);
+      header_fields(doc.loading_records, doc.shown_encoding, doc.header_line, FieldForm::display_text, status);
+  if (status != FileReadStatus::ok) abandon_document(doc.loading_records.get(), status);
   return fields;
 }
 
@@ -56,7 +56,7 @@ void build_columns() {
 
 bool fill_first_page(std::uint64_t claim) {
   const DocumentState& doc = document();
-  const auto rows = std::make_shared<DocumentRows>(doc.loading_lines, doc.shown_encoding, doc.header_line);
+  const auto rows = std::make_shared<DocumentRows>(doc.loading_records, doc.shown_encoding, doc.header_line);
   const DataRow last{std::min(last_row_of(PageNumber{1}).value, data_row_count(doc.line_count, doc.header_line))};
   for (DataRow row = first_row_of(PageNumber{1}); row <= last; ++row.value) {
     const std::int64_t key = row.value;

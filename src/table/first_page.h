@@ -4,7 +4,7 @@
 
 namespace tarnlow {
 
-// These read the document being loaded (loading_lines) from its header line on.
+// These read the document being loaded (loading_records) from its header line on.
 
 // The "[ID]" column and one column per header field, sized by the field's length.
 void build_columns();

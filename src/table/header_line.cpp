@@ -10,49 +10,51 @@ namespace {
 
 constexpr std::int64_t kFilledFieldsOfAHeader = 2;
 
-// The search reads a few lines at the head of the file: a small window keeps it
+// The search reads a few records at the head of the file: a small window keeps it
 // from reading a whole megabyte ahead for them.
 constexpr std::size_t kSearchWindowBytes = std::size_t{64} << 10;
 
-bool table_follows(LineNumber candidate, std::int64_t fields, std::int64_t line_count,
-                   const std::function<LineShape(LineNumber)>& shape_of_line) {
-  const std::int64_t last = std::min(line_count, candidate.value + kFollowingLinesJudged);
+bool table_follows(RecordNumber candidate, std::int64_t fields, std::int64_t record_count,
+                   const std::function<RecordShape(RecordNumber)>& shape_of_record) {
+  const std::int64_t last = std::min(record_count, candidate.value + kFollowingRecordsJudged);
   const std::int64_t judged = last - candidate.value;
   if (judged <= 0) return false;
   std::int64_t alike = 0;
-  for (LineNumber line{candidate.value + 1}; line.value <= last; ++line.value) {
-    if (shape_of_line(line).fields == fields) ++alike;
+  for (RecordNumber record{candidate.value + 1}; record.value <= last; ++record.value) {
+    if (shape_of_record(record).fields == fields) ++alike;
   }
   return alike * 2 > judged;
 }
 
 }  // namespace
 
-LineShape shape_of(std::string_view line, EncodingCode encoding) {
+RecordShape shape_of(std::string_view record, const RecordFormat& format, EncodingCode encoding) {
   FieldList fields;
-  split_fields(line, encoding, FieldForm::file_bytes, fields);
+  split_fields(record, format, encoding, FieldForm::file_bytes, fields);
   const auto views = fields.views();
   return {fields.size(), std::count_if(views.begin(), views.end(), [](std::string_view f) { return !f.empty(); })};
 }
 
-LineNumber header_line_by_rule(std::int64_t line_count, const std::function<LineShape(LineNumber)>& shape_of_line) {
-  const std::int64_t searched = std::min(line_count, kHeaderSearchLines);
-  for (LineNumber line = kFirstLine; line.value <= searched; ++line.value) {
-    const LineShape shape = shape_of_line(line);
+RecordNumber header_line_by_rule(std::int64_t record_count,
+                                 const std::function<RecordShape(RecordNumber)>& shape_of_record) {
+  const std::int64_t searched = std::min(record_count, kHeaderSearchRecords);
+  for (RecordNumber record = kFirstRecord; record.value <= searched; ++record.value) {
+    const RecordShape shape = shape_of_record(record);
     if (shape.filled_fields < kFilledFieldsOfAHeader) continue;
-    // The first line that looks like a header is the only candidate: any later one
-    // would have a line of several filled fields above it.
-    if (line == kFirstLine || table_follows(line, shape.fields, line_count, shape_of_line)) return line;
-    return kFirstLine;
+    // The first record that looks like a header is the only candidate: any later
+    // one would have a record of several filled fields above it.
+    if (record == kFirstRecord || table_follows(record, shape.fields, record_count, shape_of_record)) return record;
+    return kFirstRecord;
   }
-  return kFirstLine;
+  return kFirstRecord;
 }
 
-LineNumber find_header_line(const std::shared_ptr<const DocumentLines>& lines, EncodingCode encoding,
-                            FileReadStatus& status) {
-  LineReader reader(lines, kSearchWindowBytes);
-  const LineNumber header =
-      header_line_by_rule(lines->count(), [&](LineNumber line) { return shape_of(reader.line(line), encoding); });
+RecordNumber find_header_line(const std::shared_ptr<const DocumentRecords>& records, EncodingCode encoding,
+                              FileReadStatus& status) {
+  RecordReader reader(records, kSearchWindowBytes);
+  const RecordNumber header = header_line_by_rule(records->count(), [&](RecordNumber record) {
+    return shape_of(reader.record(record), records->format, encoding);
+  });
   status = reader.status();
   return header;
 }

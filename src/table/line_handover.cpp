@@ -10,24 +10,33 @@
 namespace tarnlow {
 
 std::string full_load_report(std::int64_t line_count, std::int64_t elapsed_ms) {
-  // Whole thousands of lines a second: the lines of a whole millisecond, times 1000.
+  // Whole thousands of records a second: those of a whole millisecond, times 1000.
   const std::int64_t rate = elapsed_ms > 0 ? line_count / elapsed_ms * 1000 : 0;
   return "全部数据加载完毕! [耗时 " + decimal_text(elapsed_ms / 1000) + " 秒 | 核心引擎载入效率 " +
          grouped_decimal_text(rate) + " 行/秒]";
 }
 
+std::string unclosed_quote_note(std::optional<std::int64_t> line) {
+  if (!line) return {};
+  return "第" + decimal_text(*line) + "行的引号没有闭合，已按普通文本读取";
+}
+
 void hand_over_loaded_lines() {
   // The load sequence marked the document busy before it started this thread. The
-  // read of the file already found every line, so the lines are the document as
-  // they are. The window thread takes them over, so that all_lines is only ever
+  // read of the file already found every record, so the records are the document
+  // as they are. The window thread takes them over, so that all_lines is only ever
   // touched there; is_idle goes back to 1 only once they are in place.
-  const std::shared_ptr<const DocumentLines> lines = document().loading_lines;
-  post_to_window_thread([lines] {
+  const std::shared_ptr<const DocumentRecords> records = document().loading_records;
+  post_to_window_thread([records] {
     DocumentState& doc = document();
     // A document abandoned meanwhile (its file could not be read) is not taken over.
-    if (doc.loading_lines != lines) return;
-    doc.all_lines = lines;
-    set_status_text(0, full_load_report(doc.line_count, uptime_ms() - doc.load_started_ms));
+    if (doc.loading_records != records) return;
+    doc.all_lines = records;
+    std::string report = full_load_report(doc.line_count, uptime_ms() - doc.load_started_ms);
+    if (const std::string note = unclosed_quote_note(records->unclosed_quote_line); !note.empty()) {
+      report += " " + note;
+    }
+    set_status_text(0, report);
     set_seven_buttons(ButtonState::enabled);
     doc.is_idle = 1;
   });

@@ -66,8 +66,8 @@ std::shared_ptr<const SortedRows> page_order(LineSource source) {
 // during its event dispatch has replaced the table meanwhile.
 void show_rows(LineSource source, DataRow first, DataRow last, std::uint64_t claim) {
   const DocumentState& doc = document();
-  const auto rows = std::make_shared<DocumentRows>(source == LineSource::all_lines ? doc.all_lines : doc.loading_lines,
-                                                   doc.shown_encoding, doc.header_line);
+  const auto rows = std::make_shared<DocumentRows>(
+      source == LineSource::all_lines ? doc.all_lines : doc.loading_records, doc.shown_encoding, doc.header_line);
   const std::shared_ptr<const SortedRows> order = page_order(source);
   first = std::max(first, DataRow{1});
   last = std::min(last, DataRow{data_rows(source)});

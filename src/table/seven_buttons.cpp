@@ -8,7 +8,7 @@ namespace {
 
 void set_page_box_enabled(ButtonState state) {
   const DocumentState& doc = document();
-  const bool document_on_view = doc.all_lines != nullptr || doc.loading_lines != nullptr;
+  const bool document_on_view = doc.all_lines != nullptr || doc.loading_records != nullptr;
   set_enabled(Control::编辑框_页码, state == ButtonState::enabled && document_on_view);
 }
 

@@ -1,11 +1,12 @@
 // The filter's row matcher, which splits only as far as the chosen field and tests
-// the field's own bytes where it can, against the plain way: the whole line cut by
-// the plain splitting rule into display text, and the chosen field tested with
+// the field's own bytes where it can, against the plain way: the whole record read
+// by the plain quote rule into display text, and the chosen field tested with
 // operators written out afresh, so that a fault shared by the matcher and the
-// program's splitter or operators cannot hide. Each line is matched as UTF-8 and as code page 936.
-// With the search boxes (every field, a regular expression, case ignored), the
-// condition matcher, which rules lines out on their bytes before it splits any,
-// against the plain way again: every field of the whole line cut and decoded,
+// program's splitter or operators cannot hide. Each record of the input (cut by
+// the reference) is matched as UTF-8 and as code page 936, with the comma. With
+// the search boxes (every field, a regular expression, case ignored), the
+// condition matcher, which rules records out on their bytes before it splits any,
+// against the plain way again: every field of the whole record read and decoded,
 // the expression run by RE2 on each, case folded by ICU.
 //
 // Input: one byte for the operator, one for the field, one whose lowest bit says
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/text_conversion.h"
 #include "filter/condition_matcher.h"
@@ -56,15 +58,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (tarnlow::pattern_error(condition)) return 0;
   const bool as_typed = !boxes.every_field && !boxes.regular_expression && !boxes.ignore_case;
   for (const EncodingCode encoding : {EncodingCode::utf8, EncodingCode::ansi}) {
-    tarnlow::RowMatcher row_matcher(condition.test, field_index, encoding);
-    tarnlow::ConditionMatcher matcher(condition, encoding);
-    // A matcher serves a whole pass: what one line leaves behind must not reach the
-    // next, so the value's bytes come between the line and the line again.
-    for (const std::string_view text : {line, value_bytes, line}) {
-      const bool expected = as_typed ? tarnlow::reference::row_matches(op, value, field_index, encoding, text)
-                                     : tarnlow::reference::row_passes(op, value, field_index, boxes, encoding, text);
-      if (as_typed) FUZZ_CHECK(row_matcher.matches(text) == expected);
-      FUZZ_CHECK(matcher.matches(text) == expected);
+    const tarnlow::RecordFormat format{",", tarnlow::character_rule_of(encoding)};
+    tarnlow::RowMatcher row_matcher(condition.test, field_index, encoding, format);
+    tarnlow::ConditionMatcher matcher(condition, encoding, format);
+    const std::vector<std::uint64_t> starts = tarnlow::reference::read_records(line, ",", false).starts;
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      std::string_view record =
+          line.substr(starts[k], (k + 1 < starts.size() ? starts[k + 1] : line.size()) - starts[k]);
+      if (record.ends_with('\n')) record.remove_suffix(1);
+      if (record.ends_with('\r')) record.remove_suffix(1);
+      // A matcher serves a whole pass: what one record leaves behind must not reach
+      // the next, so the value's bytes come between the record and the record again.
+      const std::string_view between = value_bytes.substr(0, value_bytes.find_first_of("\r\n"));
+      for (const std::string_view text : {record, between, record}) {
+        const bool expected = as_typed ? tarnlow::reference::row_matches(op, value, field_index, encoding, text)
+                                       : tarnlow::reference::row_passes(op, value, field_index, boxes, encoding, text);
+        if (as_typed) FUZZ_CHECK(row_matcher.matches(text) == expected);
+        FUZZ_CHECK(matcher.matches(text) == expected);
+      }
     }
   }
   return 0;

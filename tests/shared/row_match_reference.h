@@ -2,12 +2,13 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/encoding_code.h"
 #include "base/text_conversion.h"
 #include "filter/filter_operators.h"
-#include "shared/field_split_reference.h"
 #include "shared/plain_number.h"
+#include "shared/record_reference.h"
 
 namespace tarnlow::reference {
 
@@ -30,19 +31,16 @@ inline bool field_passes(FilterOperator op, std::string_view field, std::string_
   return false;
 }
 
-// Whether a line of the document matches, the plain way: the whole line cut by
-// the plain splitting rule, each run of the chosen field (0-based; -1 for none)
+// Whether a record of a comma-separated document matches, the plain way: the whole
+// record read by the quote rule, the chosen field's value (0-based; -1 for none)
 // decoded into display text, then the test.
 inline bool row_matches(FilterOperator op, std::string_view value, int field_index, EncodingCode encoding,
-                        std::string_view line) {
+                        std::string_view record) {
   if (field_index < 0) return false;
-  const auto fields = field_runs(line, encoding);
-  if (static_cast<std::size_t>(field_index) >= fields.size()) return false;
-  std::string shown;
-  for (const std::string_view run : fields[static_cast<std::size_t>(field_index)]) {
-    shown += encoding == EncodingCode::utf8 ? utf8_repaired(run) : ansi_to_utf8(run);
-  }
-  return field_passes(op, shown, value);
+  const std::vector<std::string> values = record_values(record, ",", false);
+  if (static_cast<std::size_t>(field_index) >= values.size()) return false;
+  const std::string& field = values[static_cast<std::size_t>(field_index)];
+  return field_passes(op, encoding == EncodingCode::utf8 ? utf8_repaired(field) : ansi_to_utf8(field), value);
 }
 
 }  // namespace tarnlow::reference

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <re2/re2.h>
 #include <unicode/uchar.h>
@@ -10,7 +11,7 @@
 #include "base/encoding_code.h"
 #include "base/text_conversion.h"
 #include "filter/filter_operators.h"
-#include "shared/field_split_reference.h"
+#include "shared/record_reference.h"
 #include "shared/row_match_reference.h"
 
 namespace tarnlow::reference {
@@ -60,18 +61,15 @@ inline bool field_passes_with(FilterOperator op, std::string_view field, std::st
   return field_passes(op, field, value);
 }
 
-// Whether a line passes, the plain way: the whole line cut by the plain splitting
-// rule, every field decoded into display text, then the chosen field (0-based; -1
-// for none) or each field in turn tested.
+// Whether a record of a comma-separated document passes, the plain way: the whole
+// record read by the quote rule, every value decoded into display text, then the
+// chosen field (0-based; -1 for none) or each field in turn tested.
 inline bool row_passes(FilterOperator op, std::string_view value, int field_index, const SearchBoxes& boxes,
-                       EncodingCode encoding, std::string_view line) {
-  const auto fields = field_runs(line, encoding);
-  for (std::size_t k = 0; k < fields.size(); ++k) {
+                       EncodingCode encoding, std::string_view record) {
+  const std::vector<std::string> values = record_values(record, ",", false);
+  for (std::size_t k = 0; k < values.size(); ++k) {
     if (!boxes.every_field && static_cast<int>(k) != field_index) continue;
-    std::string shown;
-    for (const std::string_view run : fields[k]) {
-      shown += encoding == EncodingCode::utf8 ? utf8_repaired(run) : ansi_to_utf8(run);
-    }
+    const std::string shown = encoding == EncodingCode::utf8 ? utf8_repaired(values[k]) : ansi_to_utf8(values[k]);
     if (field_passes_with(op, shown, value, boxes)) return true;
   }
   return false;

@@ -1,6 +1,7 @@
 #include "front/qt/table_model.h"
 
 #include "front/qt/qt_text.h"
+#include "ui/cell_text.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -49,8 +50,12 @@ int TableModel::rowCount(const QModelIndex& parent) const { return parent.isVali
 int TableModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : published_columns_; }
 
 QVariant TableModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return to_qstring(table_store().cell(index.row(), index.column()));
+  if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid()) return {};
+  const std::string_view cell = table_store().cell(index.row(), index.column());
+  // Rows are drawn on one line each: a value's line breaks show as marks, and the
+  // whole value in the cell's tooltip.
+  if (!holds_line_break(cell)) return role == Qt::DisplayRole ? to_qstring(cell) : QVariant();
+  return to_qstring(role == Qt::DisplayRole ? shown_on_one_line(cell) : std::string(cell));
 }
 
 QVariant TableModel::headerData(int section, Qt::Orientation orientation, int role) const {

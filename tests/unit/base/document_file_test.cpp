@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "base/huge_array.h"
-#include "base/line_index.h"
+#include "base/record_index.h"
 #include "shared/line_cut_reference.h"
 #include "shared/random_bytes.h"
 #include "test_files.h"
@@ -171,18 +171,19 @@ TEST(DocumentFileTest, ReadsTheFileAsItWasWhenOpenedOrSaysItChanged) {
   }
 }
 
-// The lines of a file cut the plain way, for a reader of them.
-std::shared_ptr<const DocumentLines> lines_of(const std::filesystem::path& path, std::string_view content) {
+// The records of a file without quotes, its lines, cut the plain way for a reader
+// of them.
+std::shared_ptr<const DocumentRecords> lines_of(const std::filesystem::path& path, std::string_view content) {
   const DocumentFile::Opened opened = DocumentFile::open(path);
   EXPECT_EQ(opened.status, FileReadStatus::ok);
-  auto lines = std::make_shared<DocumentLines>(DocumentLines{opened.file, {}});
+  auto starts = std::make_shared<RecordIndex>();
   for (const std::uint64_t start : reference::line_starts(content)) {
-    EXPECT_EQ(lines->starts.push_back(start), BufferStatus::ok);
+    EXPECT_EQ(starts->push_back(start), BufferStatus::ok);
   }
-  return lines;
+  return std::make_shared<DocumentRecords>(DocumentRecords{.file = opened.file, .starts = starts});
 }
 
-TEST(LineReaderTest, ReadsEveryLineWithoutItsLineEndThroughAnyWindow) {
+TEST(RecordReaderTest, ReadsEveryLineWithoutItsLineEndThroughAnyWindow) {
   struct Case {
     const char* name;
     std::string content;
@@ -202,24 +203,24 @@ TEST(LineReaderTest, ReadsEveryLineWithoutItsLineEndThroughAnyWindow) {
   };
   TemporaryFolder folder;
   for (const Case& c : cases) {
-    const std::shared_ptr<const DocumentLines> lines = lines_of(folder.write(c.name, c.content), c.content);
+    const std::shared_ptr<const DocumentRecords> lines = lines_of(folder.write(c.name, c.content), c.content);
     ASSERT_EQ(lines->count(), static_cast<std::int64_t>(c.lines.size())) << c.name;
-    for (const std::size_t window : {std::size_t{1}, std::size_t{4}, std::size_t{64}, LineReader::kDefaultWindow}) {
+    for (const std::size_t window : {std::size_t{1}, std::size_t{4}, std::size_t{64}, RecordReader::kDefaultWindow}) {
       SCOPED_TRACE(::testing::Message() << c.name << ", window of " << window);
-      LineReader reader(lines, window);
+      RecordReader reader(lines, window);
       const auto count = static_cast<std::int64_t>(c.lines.size());
       // Forwards, backwards, and back again after jumping to the end.
-      for (std::int64_t k = 1; k <= count; ++k) EXPECT_EQ(reader.line(LineNumber{k}), c.lines[k - 1]) << k;
-      for (std::int64_t k = count; k >= 1; --k) EXPECT_EQ(reader.line(LineNumber{k}), c.lines[k - 1]) << k;
-      EXPECT_EQ(reader.line(LineNumber{1}), c.lines[0]);
-      EXPECT_EQ(reader.line(LineNumber{0}), "");
-      EXPECT_EQ(reader.line(LineNumber{count + 1}), "");
+      for (std::int64_t k = 1; k <= count; ++k) EXPECT_EQ(reader.record(RecordNumber{k}), c.lines[k - 1]) << k;
+      for (std::int64_t k = count; k >= 1; --k) EXPECT_EQ(reader.record(RecordNumber{k}), c.lines[k - 1]) << k;
+      EXPECT_EQ(reader.record(RecordNumber{1}), c.lines[0]);
+      EXPECT_EQ(reader.record(RecordNumber{0}), "");
+      EXPECT_EQ(reader.record(RecordNumber{count + 1}), "");
       EXPECT_EQ(reader.status(), FileReadStatus::ok);
     }
   }
 }
 
-TEST(LineReaderTest, ReadsManyLinesInRandomOrder) {
+TEST(RecordReaderTest, ReadsManyLinesInRandomOrder) {
   std::mt19937 random(11);
   std::string content;
   while (content.size() < 200'000) {
@@ -228,17 +229,17 @@ TEST(LineReaderTest, ReadsManyLinesInRandomOrder) {
   }
   const std::vector<std::string> expected = reference::lines(content);
   TemporaryFolder folder;
-  const std::shared_ptr<const DocumentLines> lines = lines_of(folder.write("many.csv", content), content);
+  const std::shared_ptr<const DocumentRecords> lines = lines_of(folder.write("many.csv", content), content);
   ASSERT_EQ(lines->count(), static_cast<std::int64_t>(expected.size()));
-  LineReader reader(lines, 4096);
+  RecordReader reader(lines, 4096);
   std::uniform_int_distribution<std::int64_t> pick(1, lines->count());
   for (int round = 0; round < 5000; ++round) {
     const std::int64_t k = pick(random);
-    ASSERT_EQ(reader.line(LineNumber{k}), expected[static_cast<std::size_t>(k - 1)]) << k;
+    ASSERT_EQ(reader.record(RecordNumber{k}), expected[static_cast<std::size_t>(k - 1)]) << k;
   }
 }
 
-TEST(LineReaderTest, AReadAfterTheFileWasCutShortSaysSoAndGivesEmptyLines) {
+TEST(RecordReaderTest, AReadAfterTheFileWasCutShortSaysSoAndGivesEmptyLines) {
   const std::string content = "id\r\n" + std::string(100, 'a') + "\r\n" + std::string(100, 'b') + "\r\n";
   struct Case {
     const char* name;
@@ -247,32 +248,32 @@ TEST(LineReaderTest, AReadAfterTheFileWasCutShortSaysSoAndGivesEmptyLines) {
   };
   const Case cases[] = {
       // The window takes in the lost lines with the first.
-      {"one window for all lines", LineReader::kDefaultWindow, ""},
+      {"one window for all lines", RecordReader::kDefaultWindow, ""},
       {"a window per line", 8, "id"},
   };
   TemporaryFolder folder;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::filesystem::path path = folder.write("data.csv", content);
-    LineReader reader(lines_of(path, content), c.window);
+    RecordReader reader(lines_of(path, content), c.window);
     std::filesystem::resize_file(path, 50);
-    EXPECT_EQ(reader.line(LineNumber{1}), c.first_line);
-    EXPECT_EQ(reader.line(LineNumber{3}), "");
+    EXPECT_EQ(reader.record(RecordNumber{1}), c.first_line);
+    EXPECT_EQ(reader.record(RecordNumber{3}), "");
     EXPECT_EQ(reader.status(), FileReadStatus::changed);
     // Once a read has failed, no line is given any more.
-    EXPECT_EQ(reader.line(LineNumber{1}), "");
-    EXPECT_EQ(reader.line(LineNumber{2}), "");
+    EXPECT_EQ(reader.record(RecordNumber{1}), "");
+    EXPECT_EQ(reader.record(RecordNumber{2}), "");
   }
 }
 
-std::vector<std::uint64_t> offsets_in(const LineIndex& index) {
+std::vector<std::uint64_t> offsets_in(const RecordIndex& index) {
   std::vector<std::uint64_t> offsets;
   for (std::int64_t k = 0; k < index.size(); ++k) offsets.push_back(index[k]);
   return offsets;
 }
 
-LineIndex index_of(const std::vector<std::uint64_t>& offsets) {
-  LineIndex index;
+RecordIndex index_of(const std::vector<std::uint64_t>& offsets) {
+  RecordIndex index;
   for (const std::uint64_t offset : offsets) EXPECT_EQ(index.push_back(offset), BufferStatus::ok);
   return index;
 }
@@ -305,12 +306,12 @@ TEST(LineIndexTest, GivesBackEveryOffsetAcrossBlocksAndDistancesBeyondFourGiB) {
       {"empty", {}},
       {"distances around the limit within one block", around_the_limit},
       {"a block that starts beyond 4 GiB", {0, 1, 2, 10 * kFourGiB, 10 * kFourGiB + 1}},
-      {"three blocks and a few lines", offsets_with_gaps(3 * LineIndex::kBlockLines + 5, 1)},
-      {"exactly two blocks", offsets_with_gaps(2 * LineIndex::kBlockLines, 2)},
+      {"three blocks and a few lines", offsets_with_gaps(3 * RecordIndex::kBlockRecords + 5, 1)},
+      {"exactly two blocks", offsets_with_gaps(2 * RecordIndex::kBlockRecords, 2)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const LineIndex index = index_of(c.offsets);
+    const RecordIndex index = index_of(c.offsets);
     EXPECT_EQ(index.size(), static_cast<std::int64_t>(c.offsets.size()));
     EXPECT_EQ(offsets_in(index), c.offsets);
   }
@@ -325,14 +326,14 @@ TEST(LineIndexTest, PopBackTakesBackTheLastOffsetWhereverItLies) {
   const Case cases[] = {
       {"within a block", 10, 5},
       {"a distance set aside", 10, 5 * kFourGiB},
-      {"first of a block", LineIndex::kBlockLines + 1, 5},
+      {"first of a block", RecordIndex::kBlockRecords + 1, 5},
       {"the only offset", 1, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint64_t> offsets = offsets_with_gaps(c.count - 1, 3);
     offsets.push_back((offsets.empty() ? 0 : offsets.back()) + c.last_gap);
-    LineIndex index = index_of(offsets);
+    RecordIndex index = index_of(offsets);
     index.pop_back();
     offsets.pop_back();
     EXPECT_EQ(offsets_in(index), offsets);
@@ -356,14 +357,14 @@ TEST(LineIndexTest, AppendPutsTheOtherIndexAfterThisOne) {
       {"both empty", 0, 0},
       {"to an empty index", 0, 5000},
       {"an empty index", 5000, 0},
-      {"blocks that do not line up", 5000, 2 * LineIndex::kBlockLines + 3},
-      {"whole blocks", LineIndex::kBlockLines, LineIndex::kBlockLines},
+      {"blocks that do not line up", 5000, 2 * RecordIndex::kBlockRecords + 3},
+      {"whole blocks", RecordIndex::kBlockRecords, RecordIndex::kBlockRecords},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::uint64_t> offsets = offsets_with_gaps(c.before + c.after, 4);
     const std::vector<std::uint64_t> later(offsets.begin() + static_cast<std::ptrdiff_t>(c.before), offsets.end());
-    LineIndex index = index_of({offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(c.before)});
+    RecordIndex index = index_of({offsets.begin(), offsets.begin() + static_cast<std::ptrdiff_t>(c.before)});
     ASSERT_EQ(index.append(index_of(later)), BufferStatus::ok);
     EXPECT_EQ(offsets_in(index), offsets);
   }
@@ -406,7 +407,7 @@ TEST(HugeArrayTest, SaysSoWhenMemoryRunsOutAndKeepsItsValues) {
     EXPECT_EQ(values.reserve(count), BufferStatus::out_of_memory);
     EXPECT_EQ(values.size(), 1u);
     EXPECT_EQ(values[0], 42u);
-    LineIndex index;
+    RecordIndex index;
     EXPECT_EQ(index.reserve(static_cast<std::int64_t>(count >> 1)), BufferStatus::out_of_memory);
   }
 }

@@ -39,7 +39,7 @@ TEST(EmptyViews, SplitterAcceptsAViewWithoutAnAddress) {
   for (const EncodingCode encoding : kEncodings) {
     for (const FieldForm form : {FieldForm::file_bytes, FieldForm::display_text}) {
       FieldList fields;
-      split_fields(kNoAddress, encoding, form, fields);
+      split_fields(kNoAddress, RecordFormat{}, encoding, form, fields);
       ASSERT_EQ(fields.size(), 1);
       EXPECT_EQ(fields.field(1), "");
     }

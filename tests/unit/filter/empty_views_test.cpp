@@ -29,11 +29,14 @@ TEST(EmptyViews, NumbersRecordsAndTheMatcherAcceptAViewWithoutAnAddress) {
   EXPECT_EQ(record, "\r\n");
   const FieldTest less_than_one(FilterOperator::less, "1");
   for (const EncodingCode encoding : kEncodings) {
-    RowMatcher matcher(less_than_one, 0, encoding);
+    RowMatcher matcher(less_than_one, 0, encoding, RecordFormat{});
     EXPECT_TRUE(matcher.matches(kNoAddress));
     EXPECT_TRUE(less_than_one.passes(kNoAddress, "1", encoding));
   }
-  EXPECT_EQ(field_of_unquoted_text(kNoAddress, 1), "");
+  EXPECT_EQ(field_of_plain_record(kNoAddress, ',', 1).field, "");
+  std::string value;
+  EXPECT_TRUE(field_value(kNoAddress, RecordFormat{}, 1, value));
+  EXPECT_EQ(value, "");
 }
 
 }  // namespace

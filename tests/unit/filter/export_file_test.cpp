@@ -7,12 +7,14 @@
 namespace tarnlow {
 namespace {
 
-TEST(Export, QuotesOnlyValuesWithACommaAndKeepTheirQuotes) {
+TEST(Export, QuotesValuesWithACommaQuoteCrOrLfAndDoublesTheirQuotes) {
   std::string out;
   RecordWriter record(out);
-  for (const char* value : {"plain", "a,b", "say \"hi\"", "\"x\",y", ""}) record.value(value);
+  for (const char* value : {"plain", "a,b", "say \"hi\"", "\"x\",y", "", "line\nbreak", "cr\r", "a\tb;c|d", ""}) {
+    record.value(value);
+  }
   record.end_record();
-  EXPECT_EQ(out, "plain,\"a,b\",say \"hi\",\"\"x\",y\",\r\n");
+  EXPECT_EQ(out, "plain,\"a,b\",\"say \"\"hi\"\"\",\"\"\"x\"\",y\",,\"line\nbreak\",\"cr\r\",a\tb;c|d,\r\n");
 }
 
 TEST(Export, FileNameFollowsTheMoment) {

@@ -41,7 +41,7 @@ void expect_cases(const std::vector<Case>& cases) {
     // The expected answers were worked out by hand; the plain way must give them
     // too, since the random lines below lean on it.
     EXPECT_EQ(reference::row_matches(c.op, c.value, c.field_index, c.encoding, c.line), c.matches);
-    RowMatcher matcher(test, c.field_index, c.encoding);
+    RowMatcher matcher(test, c.field_index, c.encoding, {",", character_rule_of(c.encoding)});
     EXPECT_EQ(matcher.matches(c.line), c.matches);
   }
 }
@@ -126,16 +126,19 @@ TEST(RowMatcher, QuotesAndShortLines) {
   expect_cases({
       {"a quoted comma", utf8, equals, "a,b", "\"a,b\",c", 0, true},
       {"the field after a quoted one", utf8, equals, "c", "\"a,b\",c", 1, true},
-      {"runs join into one field", utf8, equals, "中文", "\xe4\xb8\xad\"\xe6\x96\x87\"", 0, true},
+      {"a quote inside a field stays", utf8, equals, "中\"文\"", "\xe4\xb8\xad\"\xe6\x96\x87\"", 0, true},
+      {"a doubled quote in quotes is one", utf8, equals, "say \"hi\"", "\"say \"\"hi\"\"\",x", 0, true},
+      {"a line break in quotes", utf8, contains, "\n", "x,\"a\nb\"", 1, true},
       {"an odd quote protects nothing", utf8, equals, "b", "\"a,b", 1, true},
-      // A quote inside a sequence: E4 B8 | AD are decoded apart, as two U+FFFD.
+      // A quote inside a sequence: E4 B8 | AD show as U+FFFD on each side of it.
       {"a quote splits a sequence", utf8, contains, "中", "\xe4\xb8\"\xad", 0, false},
-      {"a split sequence shows twice U+FFFD", utf8, equals, "\xef\xbf\xbd\xef\xbf\xbd", "\xe4\xb8\"\xad", 0, true},
+      {"a split sequence shows U+FFFD around the quote", utf8, equals, "\xef\xbf\xbd\"\xef\xbf\xbd", "\xe4\xb8\"\xad", 0,
+       true},
       {"a quoted GBK comma", gbk, equals, "中,文", "\"\xd6\xd0,\xce\xc4\",x", 0, true},
-      // The quote after D6 is its second byte, not a quote: removed, it still
-      // parts D6 from D0, which then show as two U+FFFD.
-      {"a quote as a second byte", gbk, contains, "中", "\xd6\"\xd0,x", 0, false},
-      {"a quote as a second byte, =", gbk, equals, "\xef\xbf\xbd\xef\xbf\xbd", "\xd6\"\xd0,x", 0, true},
+      // The quote after D6 is never a second byte: it parts D6 from D0, which then
+      // show as U+FFFD on each side of it.
+      {"a quote after a lead byte", gbk, contains, "中", "\xd6\"\xd0,x", 0, false},
+      {"a quote after a lead byte, =", gbk, equals, "\xef\xbf\xbd\"\xef\xbf\xbd", "\xd6\"\xd0,x", 0, true},
       {"the field after it", gbk, equals, "x", "\xd6\"\xd0,x", 1, true},
       {"fewer fields", utf8, contains, "", "a,b", 2, false},
       {"fewer fields in quotes", utf8, contains, "", "\"a,b\"", 1, false},
@@ -242,7 +245,7 @@ TEST(RowMatcher, AgreesWithThePlainWayOnRandomLines) {
       const FieldTest test(op, std::string(value));
       for (const EncodingCode encoding : {utf8, gbk}) {
         for (int field_index = -1; field_index < 4; ++field_index) {
-          RowMatcher matcher(test, field_index, encoding);
+          RowMatcher matcher(test, field_index, encoding, {",", character_rule_of(encoding)});
           for (const std::string& line : lines) {
             const bool expected = reference::row_matches(op, value, field_index, encoding, line);
             matched += expected;

@@ -8,10 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "base/line_index.h"
 #include "loading/encoding_detection.h"
 #include "loading/line_endings.h"
-#include "loading/line_starts.h"
+#include "loading/record_blocks.h"
 #include "shared/line_end_counting.h"
 
 namespace tarnlow {
@@ -28,11 +27,10 @@ TEST(EmptyViews, ScanningFunctionsAcceptAViewWithoutAnAddress) {
   LineEndCounter counter;
   counter.feed(kNoAddress);
   EXPECT_EQ(counter.counts(), LineEndCounts{});
-  LineIndex starts;
-  LineStartCollector collector(starts, 0, 0);
-  EXPECT_EQ(collector.feed(kNoAddress), BufferStatus::ok);
-  EXPECT_EQ(collector.finish(false), BufferStatus::ok);
-  EXPECT_EQ(starts.size(), 1);
+  RecordRun run(RecordFormat{});
+  RecordRun* const runs[] = {&run};
+  EXPECT_FALSE(read_blocks({.bytes = kNoAddress, .size = 0, .offset = 0}, runs));
+  EXPECT_EQ(run.fields, 1);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -11,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include "base/line_index.h"
-#include "loading/line_starts.h"
 #include "shared/line_cut_reference.h"
 #include "shared/line_end_counting.h"
 
@@ -210,94 +207,6 @@ TEST(LineEndingsTest, ThenTakesInTheCountsOfTheContentThatFollows) {
   first.feed("\n");
   EXPECT_EQ(first.counts(), (LineEndCounts{1, 1, 0}));
   EXPECT_EQ(first.raw_line_count(), 2);
-}
-
-// The starts a collector records for a content fed in slices of `slice` bytes.
-std::vector<std::uint64_t> collected_starts(std::string_view content, std::size_t slice, std::uint64_t first_line) {
-  LineIndex starts;
-  LineStartCollector collector(starts, 0, first_line);
-  for (std::size_t offset = 0; offset < content.size(); offset += slice) {
-    EXPECT_EQ(collector.feed(content.substr(offset, slice)), BufferStatus::ok);
-  }
-  EXPECT_EQ(collector.finish(false), BufferStatus::ok);
-  std::vector<std::uint64_t> result;
-  for (std::int64_t k = 0; k < starts.size(); ++k) result.push_back(starts[k]);
-  return result;
-}
-
-TEST(LineStartsTest, CollectorFindsTheLinesOfAPlainCutWhateverTheSlices) {
-  struct Case {
-    std::string name;
-    std::string content;
-    std::uint64_t first_line;
-  };
-  std::vector<Case> cases = {
-      {"empty", "", 0},
-      {"one line", "a", 0},
-      {"only LF", "\n", 0},
-      {"only CR", "\r", 0},
-      {"only CR LF", "\r\n", 0},
-      {"CR LF between", "a\r\nb", 0},
-      {"LF last", "a\nb\n", 0},
-      {"CR last", "a\rb\r", 0},
-      {"CR, CR LF, LF", "\r\r\n\n", 0},
-      {"LF CR is two line ends", "a\n\rb", 0},
-      {"line ends 16 bytes apart",
-       repeated(std::string(15, 'x') + "\n", 4) + repeated(std::string(14, 'y') + "\r\n", 4), 0},
-      {"after a byte-order mark", "\xef\xbb\xbfid\r\n1,x\r\n", 3},
-      {"a byte-order mark alone", "\xef\xbb\xbf", 3},
-      {"a byte-order mark and a line end", "\xef\xbb\xbf\n", 3},
-  };
-  for (unsigned seed = 1; seed <= 12; ++seed) {
-    std::mt19937 generator(seed);
-    const std::size_t size = seed <= 10 ? std::uniform_int_distribution<std::size_t>(0, 100)(generator) : 3000;
-    cases.push_back({"random, seed " + std::to_string(seed), random_line_content(generator, size), 0});
-  }
-  for (const Case& c : cases) {
-    const std::vector<std::uint64_t> expected = reference::line_starts(c.content, c.first_line);
-    for (std::size_t slice = 1; slice <= c.content.size() + 1; slice = slice < 20 ? slice + 1 : slice * 3) {
-      SCOPED_TRACE(testing::Message() << c.name << ", slices of " << slice);
-      EXPECT_EQ(collected_starts(c.content, slice, c.first_line), expected);
-    }
-  }
-}
-
-TEST(LineStartsTest, FinishKeepsTheStartAfterALineEndOnlyWhenMoreFollows) {
-  struct Case {
-    const char* name;
-    std::uint64_t slice_offset;
-    std::optional<std::uint64_t> first_line;
-    std::vector<std::string> slices;
-    bool more_follows;
-    std::vector<std::uint64_t> expected;
-  };
-  const Case cases[] = {
-      {"CR LF across slices", 0, 0, {"a\r", "\nb"}, false, {0, 3}},
-      {"CR LF across an empty slice", 0, 0, {"a\r", "", "\nb"}, false, {0, 3}},
-      {"CR before a letter in the next slice", 0, 0, {"a\r", "b"}, false, {0, 2}},
-      {"CR LF split, and last of all", 0, 0, {"a\r", "\n"}, false, {0}},
-      {"CR last of all", 0, 0, {"a\r"}, false, {0}},
-      {"CR last, more follows", 0, 0, {"a\r"}, true, {0, 2}},
-      {"LF last of all", 0, 0, {"a\n"}, false, {0}},
-      {"LF last, more follows", 0, 0, {"a\n"}, true, {0, 2}},
-      {"nothing fed", 0, 0, {}, false, {0}},
-      {"continuing at 100", 100, std::nullopt, {"x\ny"}, false, {102}},
-      {"continuing, without a line end", 100, std::nullopt, {"xy"}, false, {}},
-      {"continuing, a CR LF last of all", 100, std::nullopt, {"x\r", "\n"}, false, {}},
-      {"continuing, the only line end last of all", 100, std::nullopt, {"x\n"}, false, {}},
-      {"continuing, two line ends, the last last of all", 100, std::nullopt, {"\nx\n"}, false, {101}},
-      {"continuing, a line end last, more follows", 100, std::nullopt, {"x\n"}, true, {102}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    LineIndex starts;
-    LineStartCollector collector(starts, c.slice_offset, c.first_line);
-    for (const std::string& slice : c.slices) ASSERT_EQ(collector.feed(slice), BufferStatus::ok);
-    ASSERT_EQ(collector.finish(c.more_follows), BufferStatus::ok);
-    std::vector<std::uint64_t> recorded;
-    for (std::int64_t k = 0; k < starts.size(); ++k) recorded.push_back(starts[k]);
-    EXPECT_EQ(recorded, c.expected);
-  }
 }
 
 }  // namespace

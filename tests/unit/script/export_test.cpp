@@ -12,13 +12,14 @@ namespace {
 // The success message names the file written.
 std::string success(const std::string& name) { return "导出成功！请查看本程序所在文件夹下的<" + name + ">"; }
 
-// Header 城市,备注 and three rows in code page 936: a value with a comma, one with
-// quotes but no comma, one with both, and an empty last value. The quotes that
-// protect commas in the source are removed by the split, then put back by the export.
+// Header 城市,备注 and four rows in code page 936: a value with a comma, one with
+// quotes, one with a line break, and an empty last value. The quotes that protect
+// them in the source go with the split, and the export puts them back.
 const std::string kGbkSource =
     "\xb3\xc7\xca\xd0,\xb1\xb8\xd7\xa2\r\n"  // 城市,备注
     "\xb1\xb1\xbe\xa9,\"a,b\"\r\n"           // 北京,"a,b"
-    "x,say \"\"hi\"\"\r\n"                   // x,say ""hi""
+    "x,\"say \"\"hi\"\"\"\r\n"               // x,"say ""hi"""
+    "z,\"1\n2\"\r\n"                         // z,"1<LF>2"
     "y,\r\n";                                // y,
 
 TEST(Export, WritesWhatTheTableShowsInTheSourceEncoding) {
@@ -30,8 +31,9 @@ TEST(Export, WritesWhatTheTableShowsInTheSourceEncoding) {
   const std::string expected_text =
       "[ID],城市,备注\r\n"
       "1,北京,\"a,b\"\r\n"
-      "2,x,say hi\r\n"
-      "3,y,\r\n";
+      "2,x,\"say \"\"hi\"\"\"\r\n"
+      "3,z,\"1\n2\"\r\n"
+      "4,y,\r\n";
   const Case cases[] = {
       {"code page 936", kGbkSource, *utf8_in_ansi(expected_text)},
       {"UTF-8 with mark", "\xef\xbb\xbf" + ansi_to_utf8(kGbkSource), expected_text},

@@ -214,8 +214,8 @@ TEST(HostileFiles, OddContentsShowExportAndFilterExactlyWhatTheyHold) {
 }
 
 // The filter tests a field as the table shows it. In a UTF-8 file a quote inside an
-// ill-formed sequence goes, but the pieces around it stay apart: the field of
-// EF " BC 95 shows as three U+FFFD (the quote opens no span), a number of 0.
+// ill-formed sequence is part of the field's value (it does not begin the field):
+// EF " BC 95 shows as U+FFFD, the quote and two U+FFFD, a number of 0.
 TEST(HostileFiles, FilterOnInvalidUtf8TestsTheFieldAsShown) {
   TemporaryFolder data;
   ScriptProcess process(data.path());
@@ -224,7 +224,7 @@ TEST(HostileFiles, FilterOnInvalidUtf8TestsTheFieldAsShown) {
   process.open(data.write("quote in a sequence.csv", "\xe5\x90\x8d\xe7\xa7\xb0,\xe5\x80\xbc\n1,\xef\"\xbc\x95\n2,0\n"));
   process("click", "单选框_utf8")("wait");
   const Json opened = answer(process);
-  EXPECT_EQ(table_rows(opened), (Rows{{"1", "1", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"}, {"2", "2", "0"}}));
+  EXPECT_EQ(table_rows(opened), (Rows{{"1", "1", "\xef\xbf\xbd\"\xef\xbf\xbd\xef\xbf\xbd"}, {"2", "2", "0"}}));
   process("select", "组合框_运算符", 2)("select", "组合框_字段", 1)("type", "编辑框_值", "0")("click", "按钮_筛选");
   const Json filtered = answer(process);
   EXPECT_EQ(message_texts(filtered), std::vector<std::string>{filter_result(0)});
@@ -665,15 +665,16 @@ class ProgramInThisProcess : public ::testing::Test {
   HeadlessToolkit window_;
 };
 
-// A single line of a little over 256 MiB, without a line end, comma or quote: the
-// whole file is one header field, so long that eight pixels a byte for its column
-// no longer fit in an int. Its bytes cycle through the printable characters, so
-// that a byte lost or moved anywhere shows.
+// A single line of a little over 256 MiB, without a line end, quote or any of the
+// separators a file's own is chosen from: the whole file is one header field, so
+// long that eight pixels a byte for its column no longer fit in an int. Its bytes
+// cycle through the other printable characters, so that a byte lost or moved
+// anywhere shows.
 TEST_F(ProgramInThisProcess, ASingleLineOf256MiBIsOneColumnTitleAndExportsWhole) {
   constexpr std::size_t kBytes = (std::size_t{256} << 20) + 4096;
   std::string line(kBytes, '\0');
   const std::string cycle =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !#$%&'()*+-./:;<=>?@[]^_`{|}~";
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 !#$%&'()*+-./:<=>?@[]^_`{}~";
   for (std::size_t i = 0; i < kBytes; ++i) line[i] = cycle[i % cycle.size()];
   open(data_.write("one line.csv", line));
   EXPECT_EQ(message_texts(), std::vector<std::string>{});
@@ -761,7 +762,7 @@ TEST_F(ProgramInThisProcess, APageClickAsTheNextFilesButtonsComeBackShowsTheNext
   std::string previous = "old,x\r\n";
   for (int k = 1; k <= 45; ++k) previous += "old " + std::to_string(k) + ",x\r\n";
   open(data_.write("previous.csv", previous));
-  const std::shared_ptr<const DocumentLines> previous_lines = document().loading_lines;
+  const std::shared_ptr<const DocumentRecords> previous_lines = document().loading_records;
   ASSERT_NE(previous_lines, nullptr);
 
   // From the open on, every call for events dispatches and the hook looks again at
@@ -772,7 +773,7 @@ TEST_F(ProgramInThisProcess, APageClickAsTheNextFilesButtonsComeBackShowsTheNext
     detail::next_dispatch_ms = 0;
     const DocumentState& doc = document();
     const bool next_file_loading =
-        doc.load_sequence_running && doc.loading_lines != nullptr && doc.loading_lines != previous_lines;
+        doc.load_sequence_running && doc.loading_records != nullptr && doc.loading_records != previous_lines;
     if (!next_file_loading || !window_.control(Control::按钮_后页).enabled) {
       window_.call_later(0, click_once_the_buttons_are_back);
       return;

@@ -28,14 +28,15 @@ ColumnRows document_of(const TemporaryFolder& folder, const std::vector<std::str
   const auto path = folder.write("values.csv", content);
   const DocumentFile::Opened opened = DocumentFile::open(path);
   EXPECT_EQ(opened.status, FileReadStatus::ok);
-  auto lines = std::make_shared<DocumentLines>(DocumentLines{opened.file, {}});
-  EXPECT_EQ(lines->starts.push_back(0), BufferStatus::ok);
+  auto starts = std::make_shared<RecordIndex>();
+  EXPECT_EQ(starts->push_back(0), BufferStatus::ok);
   for (std::size_t i = 0; i + 1 < content.size(); ++i) {
     if (content[i] == '\n') {
-      EXPECT_EQ(lines->starts.push_back(i + 1), BufferStatus::ok);
+      EXPECT_EQ(starts->push_back(i + 1), BufferStatus::ok);
     }
   }
-  return {lines, EncodingCode::utf8, kFirstLine, nullptr};
+  auto records = std::make_shared<DocumentRecords>(DocumentRecords{.file = opened.file, .starts = std::move(starts)});
+  return {records, EncodingCode::utf8, kFirstRecord, nullptr};
 }
 
 // The order the rows should take, worked out the slow and plain way: the values

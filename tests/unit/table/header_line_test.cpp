@@ -19,10 +19,10 @@ Lines operator+(Lines lines, const Lines& more) {
 Lines repeated(int times, const std::string& line) { return Lines(static_cast<std::size_t>(times), line); }
 
 // The rule over lines held in memory; `furthest` learns the last line it asked for.
-LineNumber header_of(const Lines& lines, std::int64_t* furthest = nullptr) {
-  return header_line_by_rule(static_cast<std::int64_t>(lines.size()), [&](LineNumber line) {
+RecordNumber header_of(const Lines& lines, std::int64_t* furthest = nullptr) {
+  return header_line_by_rule(static_cast<std::int64_t>(lines.size()), [&](RecordNumber line) {
     if (furthest != nullptr) *furthest = std::max(*furthest, line.value);
-    return shape_of(lines.at(static_cast<std::size_t>(line.value - 1)), EncodingCode::utf8);
+    return shape_of(lines.at(static_cast<std::size_t>(line.value - 1)), RecordFormat{}, EncodingCode::utf8);
   });
 }
 

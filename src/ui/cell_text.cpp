@@ -1,0 +1,21 @@
+#include "ui/cell_text.h"
+
+namespace tarnlow {
+
+bool holds_line_break(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+std::string shown_on_one_line(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n') {
+      shown.push_back(text[i]);
+      continue;
+    }
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    shown.append(kLineBreakMark);
+  }
+  return shown;
+}
+
+}  // namespace tarnlow
