@@ -18,4 +18,16 @@ std::string shown_on_one_line(std::string_view text) {
   return shown;
 }
 
+std::int64_t shown_character(std::string_view text, std::int64_t character) {
+  std::int64_t seen = 0;
+  std::int64_t marks_saved = 0;
+  for (std::size_t i = 0; i < text.size() && seen < character; ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if ((byte & 0xC0) == 0x80) continue;  // inside a character
+    if (byte == '\n' && i > 0 && text[i - 1] == '\r') ++marks_saved;
+    ++seen;
+  }
+  return character - marks_saved;
+}
+
 }  // namespace tarnlow

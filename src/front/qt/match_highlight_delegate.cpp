@@ -1,11 +1,13 @@
 #include "front/qt/match_highlight_delegate.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include <QApplication>
 #include <QPainter>
 #include <QStyle>
 
+#include "ui/cell_text.h"
 #include "ui/window_operations.h"
 
 namespace tarnlow {
@@ -49,9 +51,12 @@ void MatchHighlightDelegate::paint(QPainter* painter, const QStyleOptionViewItem
   const auto x_after = [&](qsizetype units) { return text_area.left() + metrics.horizontalAdvance(shown.left(units)); };
   painter->save();
   painter->setClipRect(text_area);
+  // The spans count the characters of the value; the text drawn shows each of its
+  // line breaks as one mark.
+  const std::string_view cell = table_store().cell(index.row(), index.column());
   for (const TextSpan& span : spans_) {
-    const qsizetype begin = std::min(utf16_offset(text, span.start), visible);
-    const qsizetype end = utf16_offset(text, span.start + span.length);
+    const qsizetype begin = std::min(utf16_offset(text, shown_character(cell, span.start)), visible);
+    const qsizetype end = utf16_offset(text, shown_character(cell, span.start + span.length));
     const int left = x_after(begin);
     const int right = end > visible ? x_after(shown.size()) : x_after(end);
     painter->fillRect(QRect(left, text_area.top(), right - left, text_area.height()), kMatchBackground);
