@@ -41,6 +41,8 @@ TEST(SplitFields, QuoteRule) {
   const Case cases[] = {
       {"a,b,c", "a,b,c", kComma, {"a", "b", "c"}},
       {"empty fields", "a,,b", kComma, {"a", "", "b"}},
+      {"an empty field first", ",a", kComma, {"", "a"}},
+      {"a name with an underscore", "first_name,x", kComma, {"first_name", "x"}},
       {"a separator last starts no field", "a,b,", kComma, {"a", "b"}},
       {"a lone separator", ",", kComma, {""}},
       {"an empty record", "", kComma, {""}},
@@ -49,6 +51,9 @@ TEST(SplitFields, QuoteRule) {
       {"a doubled quote is one", "\"a \"\"b\"\" c\",d", kComma, {"a \"b\" c", "d"}},
       {"empty quoted fields", "1,\"\",\"\"", kComma, {"1", "", ""}},
       {"an empty quoted field last", "a,\"\"", kComma, {"a", ""}},
+      {"a quoted separator last", "a,\"b,\"", kComma, {"a", "b,"}},
+      // 中 (D6 D0) then a quoted field: the quote after a lead byte's partner is seen.
+      {"double-byte text around quotes", "\xd6\xd0,\"\xce\xc4,\xd7\xd6\"", {",", CharacterRule::code_page_936}, {"\xd6\xd0", "\xce\xc4,\xd7\xd6"}},
       {"a quote inside a field stays", "5\" disk,x", kComma, {"5\" disk", "x"}},
       {"a quote after a blank stays", "a, \"b,c\"", kComma, {"a", " \"b", "c\""}},
       {"text after a closing quote is kept", "\"ab\"c\"d,e", kComma, {"abc\"d", "e"}},
