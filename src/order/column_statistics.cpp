@@ -5,7 +5,6 @@
 #include <bit>
 #include <functional>
 #include <limits>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
@@ -18,6 +17,7 @@
 #include "base/bill_number.h"
 #include "base/decimal_sum.h"
 #include "base/huge_array.h"
+#include "order/first_failure.h"
 #include "order/parts_in_place.h"
 
 namespace tarnlow {
@@ -230,7 +230,7 @@ class StatisticsPass {
     on_both_threads([&](int thread) {
       tally(thread == 0 ? 0 : middle, thread == 0 ? middle : count_, tallies[static_cast<std::size_t>(thread)]);
     });
-    if (failed_ || stop_) return failure();
+    if (failure_.happened() || stop_) return failure();
 
     // The values are counted part by part of their hashes, each thread its half
     // of the parts, from the rows of both halves in file order.
@@ -246,7 +246,7 @@ class StatisticsPass {
       const std::size_t first = thread == 0 ? 0 : parts / 2;
       count_parts({first, first + parts / 2}, parts, tallies, starts, totals[static_cast<std::size_t>(thread)]);
     });
-    if (failed_ || stop_) return failure();
+    if (failure_.happened() || stop_) return failure();
 
     tallies[0].add(tallies[1]);
     StatisticsResult result{StatisticsOutcome::done, FileReadStatus::ok, report_of(tallies[0])};
@@ -283,7 +283,7 @@ class StatisticsPass {
     BillNumber number;
     for (std::int64_t row = first; row < last; ++row) {
       if ((row - first) % kRowsBetweenChecks == 0) {
-        if (stop_ || failed_) return;
+        if (stop_ || failure_.happened()) return;
         done_ += kRowsBetweenChecks;
         percent_ =
             static_cast<int>(std::min(done_.load(), count_) * kReadingPercent / std::max<std::int64_t>(count_, 1));
@@ -309,7 +309,7 @@ class StatisticsPass {
                    const std::array<std::vector<std::size_t>, 2>& starts, PartTotals& totals) {
     PartCounts counts;
     for (std::size_t part = first_last.first; part < first_last.second; ++part) {
-      if (stop_ || failed_) return;
+      if (stop_ || failure_.happened()) return;
       counts.clear();
       for (std::size_t half = 0; half < 2; ++half) {
         const HugeArray<HashedRow>& rows = tallies[half].hashed;
@@ -355,20 +355,10 @@ class StatisticsPass {
     return report;
   }
 
-  void fail(StatisticsOutcome outcome, FileReadStatus status) {
-    std::lock_guard lock(failure_mutex_);
-    if (!failed_) {
-      failure_ = outcome;
-      read_status_ = status;
-    }
-    failed_ = true;
-  }
+  void fail(StatisticsOutcome outcome, FileReadStatus status) { failure_.record(outcome, status); }
 
   // Stopped, unless something failed first.
-  StatisticsResult failure() {
-    std::lock_guard lock(failure_mutex_);
-    return {failed_ ? failure_ : StatisticsOutcome::stopped, read_status_, {}};
-  }
+  StatisticsResult failure() { return {failure_.outcome_or(StatisticsOutcome::stopped), failure_.read_status(), {}}; }
 
   const ColumnRows& rows_;
   const int column_;
@@ -378,10 +368,7 @@ class StatisticsPass {
   std::atomic<std::int64_t> done_{0};
   std::atomic<std::size_t> counted_parts_{0};
 
-  std::atomic<bool> failed_{false};
-  std::mutex failure_mutex_;
-  StatisticsOutcome failure_ = StatisticsOutcome::stopped;  // under failure_mutex_
-  FileReadStatus read_status_ = FileReadStatus::ok;         // under failure_mutex_
+  FirstFailure<StatisticsOutcome> failure_;
 };
 
 }  // namespace

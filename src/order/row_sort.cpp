@@ -11,7 +11,6 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <span>
@@ -26,6 +25,7 @@
 #include "base/collation.h"
 #include "base/huge_array.h"
 #include "base/huge_pages.h"
+#include "order/first_failure.h"
 #include "order/sort_entries.h"
 
 namespace tarnlow {
@@ -560,22 +560,11 @@ class RowSorter {
     }
   }
 
-  bool failed() const { return failed_.load(std::memory_order_relaxed) || stop_; }
+  bool failed() const { return failure_.happened() || stop_; }
 
-  void fail(SortOutcome outcome, FileReadStatus status) {
-    std::lock_guard lock(failure_mutex_);
-    if (!failed_) {
-      failure_ = outcome;
-      read_status_ = status;
-    }
-    failed_ = true;
-  }
+  void fail(SortOutcome outcome, FileReadStatus status) { failure_.record(outcome, status); }
 
-  SortResult failure() {
-    if (!failed_) return {SortOutcome::stopped, {}, {}};
-    std::lock_guard lock(failure_mutex_);
-    return {failure_, read_status_, {}};
-  }
+  SortResult failure() { return {failure_.outcome_or(SortOutcome::stopped), failure_.read_status(), {}}; }
 
   const std::size_t count_;
   const std::atomic<bool>& stop_;
@@ -598,10 +587,7 @@ class RowSorter {
   std::atomic<int> mode_{static_cast<int>(KeyMode::number)};
   std::atomic<std::int64_t> keyed_{0};
 
-  std::atomic<bool> failed_{false};
-  std::mutex failure_mutex_;
-  SortOutcome failure_ = SortOutcome::stopped;       // under failure_mutex_
-  FileReadStatus read_status_ = FileReadStatus::ok;  // under failure_mutex_
+  FirstFailure<SortOutcome> failure_;
 };
 
 }  // namespace

@@ -20,15 +20,6 @@ using Rows = std::vector<std::vector<std::string>>;
 
 const std::string kExportName = "2024年3月5日14时7分9秒 export.csv";
 
-std::vector<std::string> column_titles(const Json& dump) {
-  std::vector<std::string> titles;
-  for (const Json& column : dump["table"]["columns"]) titles.push_back(column[0]);
-  return titles;
-}
-
-std::string separator_box(const Json& dump) { return dump["controls"]["编辑框_分隔符"]["text"]; }
-std::string totals(const Json& dump) { return dump["controls"]["标签_总页数"]["text"]; }
-
 // Each file of the suite with the records its JSON expects, by column title.
 TEST(CsvFiles, CsvSpectrumReadsAsExpected) {
   const std::filesystem::path suite = fixture("csv-spectrum");

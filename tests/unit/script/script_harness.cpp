@@ -38,6 +38,15 @@ std::vector<std::string> row_numbers(const Json& dump) {
   return numbers;
 }
 
+std::vector<std::string> column_titles(const Json& dump) {
+  std::vector<std::string> titles;
+  for (const Json& column : dump.at("table").at("columns")) titles.push_back(column.at(0));
+  return titles;
+}
+
+std::string separator_box(const Json& dump) { return dump.at("controls").at("编辑框_分隔符").at("text"); }
+std::string totals(const Json& dump) { return dump.at("controls").at("标签_总页数").at("text"); }
+
 std::vector<std::string> message_texts(const Json& dump) {
   std::vector<std::string> texts;
   for (const Json& message : dump.at("messages")) texts.push_back(message.at("text"));

@@ -55,6 +55,11 @@ std::filesystem::path fixture(std::string_view name);
 std::vector<std::vector<std::string>> table_rows(const Json& dump);
 // The [ID] column of the table's rows in a dump.
 std::vector<std::string> row_numbers(const Json& dump);
+// The titles of the table's columns in a dump, "[ID]" first.
+std::vector<std::string> column_titles(const Json& dump);
+// The texts of the separator box and of the totals label in a dump.
+std::string separator_box(const Json& dump);
+std::string totals(const Json& dump);
 // The texts of the messages in a dump.
 std::vector<std::string> message_texts(const Json& dump);
 // Whether the seven buttons of filter, paging, export and Go are all enabled (true),

@@ -17,15 +17,6 @@ using Rows = std::vector<std::vector<std::string>>;
 
 const std::string kBusy = "当前文件尚未加载完毕，不能连续打开新文件！\r\n如要立即打开新文件，可以关闭本程序后再尝试。";
 
-std::vector<std::string> column_titles(const Json& dump) {
-  std::vector<std::string> titles;
-  for (const Json& column : dump["table"]["columns"]) titles.push_back(column[0]);
-  return titles;
-}
-
-std::string separator_box(const Json& dump) { return dump["controls"]["编辑框_分隔符"]["text"]; }
-std::string totals(const Json& dump) { return dump["controls"]["标签_总页数"]["text"]; }
-
 // A tab-separated file that reads as comma-separated, where more records split
 // into two fields at commas than at tabs; the comma's header is then record 2.
 const std::string kTabsAndCommas = "x\ty\n1,2\t3\n4,5\t6\na,b\nc,d\n";
