@@ -41,7 +41,7 @@ void on_main_window_closing() {
   the_drop_receiver.unregister_window();
   stop_column_work();
   stop_export();
-  join_background_load();
+  document().background_load.stop();
 }
 
 void join_background_load() { document().background_load.join(); }

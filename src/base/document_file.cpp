@@ -83,6 +83,12 @@ FileReadStatus DocumentFile::read(std::uint64_t offset, std::size_t length, char
   return FileReadStatus::ok;
 }
 
+std::shared_ptr<const DocumentFile> DocumentFile::prefix(std::uint64_t size) const {
+  const int copy = fcntl(descriptor_, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return nullptr;
+  return std::shared_ptr<const DocumentFile>(new DocumentFile(copy, std::min(size, size_)));
+}
+
 std::string_view without_line_end(std::string_view bytes) {
   if (bytes.ends_with('\n')) bytes.remove_suffix(1);
   if (bytes.ends_with('\r')) bytes.remove_suffix(1);

@@ -25,6 +25,9 @@ enum class FileReadStatus {
   // Fewer bytes than the file held when it was opened: it was cut short or
   // replaced since.
   changed,
+  // The reader was asked to stop before the end (the window is closing): nothing
+  // failed, and nobody is told.
+  stopped,
 };
 
 // An opened file, read with pread: its bytes stay in the page cache rather than in
@@ -44,6 +47,11 @@ class DocumentFile {
   // Reads `length` bytes at `offset` into `out`; `changed` when the file no longer
   // holds them.
   FileReadStatus read(std::uint64_t offset, std::size_t length, char* out) const;
+  // The first `size` bytes of this file (all of it when it holds fewer) as a file
+  // of its own whose size() ends there, read through a descriptor of its own;
+  // nothing when none can be had. Like every reader of a file, its readers keep
+  // within its size: the bytes past it are still there.
+  std::shared_ptr<const DocumentFile> prefix(std::uint64_t size) const;
 
  private:
   DocumentFile(int descriptor, std::uint64_t size) : descriptor_(descriptor), size_(size) {}

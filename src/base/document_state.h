@@ -71,6 +71,10 @@ struct DocumentState {
   // When the load now running began to read its file: the background load reports
   // the time of the whole read, which cut the file into its lines.
   std::int64_t load_started_ms = 0;
+  // A file larger than this shows its first page from its head (the first this
+  // many bytes, up to a line end) while the whole file is read behind it; 0 reads
+  // every file whole first. Tests lower it so that small files take that way.
+  std::uint64_t head_start_bytes = std::uint64_t{4} << 20;
   std::atomic<bool> stop_export{false};
   bool export_running = false;
   // The order of the rows on view, as the table's header shows it; nothing while
@@ -96,8 +100,9 @@ struct DocumentState {
   std::string status_under_selection_totals;
 
   // The threads that work on the document, last of all so that they are joined
-  // before anything else of the record goes.
-  OwnedThread background_load;
+  // before anything else of the record goes. The background load reads the rest
+  // of a large file after a head start; closing the window stops it.
+  StoppableThread background_load;
   // The export being written, off the window thread; closing the window stops it.
   OwnedThread export_writer;
 };

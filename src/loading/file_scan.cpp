@@ -32,17 +32,23 @@ class StretchReader {
  public:
   enum class Census { judged, skipped };
   StretchReader(const DocumentFile& file, std::uint64_t begin, std::uint64_t end, std::uint64_t runs_begin,
-                Census census)
+                Census census, const std::atomic<bool>* stop_requested)
       : file_(file),
         offset_(begin),
         end_(end),
         runs_begin_(runs_begin),
         judges_utf8_(census == Census::judged),
+        stop_requested_(stop_requested),
         census_(static_cast<std::int64_t>(file.size())) {}
 
-  // Reads the next slice; false at the end of the stretch, or when a read failed.
+  // Reads the next slice; false at the end of the stretch, or when a read failed
+  // or the scan was asked to stop.
   bool read_next(std::span<RecordRun* const> runs) {
     if (offset_ >= end_ || status_ != FileReadStatus::ok) return false;
+    if (stop_requested_ != nullptr && stop_requested_->load(std::memory_order_relaxed)) {
+      status_ = FileReadStatus::stopped;
+      return false;
+    }
     const auto size = static_cast<std::size_t>(std::min(kSliceBytes, end_ - offset_));
     const auto with_lookahead = static_cast<std::size_t>(std::min(size + kLookaheadBytes, file_.size() - offset_));
     try {
@@ -83,6 +89,7 @@ class StretchReader {
   std::uint64_t end_;
   std::uint64_t runs_begin_;
   bool judges_utf8_;
+  const std::atomic<bool>* stop_requested_;
   std::string buffer_;
   bool trail_first_ = false;
   FileReadStatus status_ = FileReadStatus::ok;
@@ -214,16 +221,17 @@ struct WholeFile {
 // Reads the whole file with the runs of `reading`, the second half (of a large
 // file) on a helper thread. `after_first_slice` runs once the first slice is read,
 // before the helper starts, and may choose the run that indexes the records.
-WholeFile read_whole_file(const DocumentFile& file, std::uint64_t first_record, std::uint64_t two_halves_from,
+WholeFile read_whole_file(const DocumentFile& file, std::uint64_t first_record, const ScanRequest& request,
                           Reading& reading, const std::function<void(const StretchReader&)>& after_first_slice,
                           const std::function<void()>& between_slices) {
   WholeFile whole;
   const std::uint64_t size = file.size();
   std::optional<std::uint64_t> split;
-  if (size >= two_halves_from && size > 0) split = second_half_start(file, whole.status);
+  if (size >= request.two_halves_from && size > 0) split = second_half_start(file, whole.status);
   if (whole.status != FileReadStatus::ok) return whole;
 
-  StretchReader first(file, 0, split.value_or(size), first_record, StretchReader::Census::judged);
+  StretchReader first(file, 0, split.value_or(size), first_record, StretchReader::Census::judged,
+                      request.stop_requested);
   const std::vector<RecordRun*> first_runs = reading.pointers();
   if (first.read_next(first_runs) && between_slices) between_slices();
   if (first.status() != FileReadStatus::ok) {
@@ -249,7 +257,7 @@ WholeFile read_whole_file(const DocumentFile& file, std::uint64_t first_record, 
       whole.status = FileReadStatus::out_of_memory;
       return whole;
     }
-    second.emplace(file, *split, size, *split, StretchReader::Census::judged);
+    second.emplace(file, *split, size, *split, StretchReader::Census::judged, request.stop_requested);
     helper = std::thread([&] {
       std::vector<RecordRun*> live;
       do {
@@ -309,7 +317,8 @@ WholeFile read_whole_file(const DocumentFile& file, std::uint64_t first_record, 
 // quote read together. Gives the line of the quote that the indexing run read
 // again. (A run meets at most one such quote, but nothing here leans on that.)
 std::optional<std::int64_t> read_unclosed_quotes_again(const DocumentFile& file, Reading& reading,
-                                                       const LineEndCounts& whole_line_ends, FileReadStatus& status,
+                                                       const LineEndCounts& whole_line_ends,
+                                                       const std::atomic<bool>* stop_requested, FileReadStatus& status,
                                                        const std::function<void()>& between_slices) {
   std::optional<std::int64_t> line;
   for (;;) {
@@ -325,7 +334,7 @@ std::optional<std::int64_t> read_unclosed_quotes_again(const DocumentFile& file,
         run->state = FieldState::unquoted;
         run->read_ahead = 0;
       }
-      StretchReader again(file, quote, file.size(), quote, StretchReader::Census::skipped);
+      StretchReader again(file, quote, file.size(), quote, StretchReader::Census::skipped, stop_requested);
       while (again.read_next(runs)) {
         if (between_slices) between_slices();
       }
@@ -407,12 +416,11 @@ FileScan scan_file(std::shared_ptr<const DocumentFile> file, const ScanRequest& 
       if (k != reading.index_at) reading.runs[k]->starts = nullptr;
     }
   };
-  WholeFile whole =
-      read_whole_file(*file, first_record, request.two_halves_from, reading, choose_index, between_slices);
+  WholeFile whole = read_whole_file(*file, first_record, request, reading, choose_index, between_slices);
   std::optional<std::int64_t> unclosed_quote_line;
   if (whole.status == FileReadStatus::ok) {
-    unclosed_quote_line =
-        read_unclosed_quotes_again(*file, reading, whole.line_ends.counts(), whole.status, between_slices);
+    unclosed_quote_line = read_unclosed_quotes_again(*file, reading, whole.line_ends.counts(), request.stop_requested,
+                                                     whole.status, between_slices);
   }
   scan.status = whole.status;
   if (scan.status != FileReadStatus::ok) return scan;
@@ -427,7 +435,8 @@ FileScan scan_file(std::shared_ptr<const DocumentFile> file, const ScanRequest& 
   if (whole.holds_quotes && !finds_same_records(index.format, format)) {
     // The whole file favours a separator that cuts it into other records than the
     // one its first slice favoured: its records are found again.
-    FileScan again = scan_file(file, ScanRequest{scan.encoding, format, request.two_halves_from}, between_slices);
+    FileScan again = scan_file(
+        file, ScanRequest{scan.encoding, format, request.two_halves_from, request.stop_requested}, between_slices);
     again.head = std::move(scan.head);
     again.line_ends = scan.line_ends;
     again.census = scan.census;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +26,9 @@ struct ScanRequest {
   // From this size on the file is read in two halves at once: below it a second
   // thread costs more than it saves. Tests lower it to read small files so.
   std::uint64_t two_halves_from = std::uint64_t{16} << 20;
+  // A scan off the window thread stops at its next slice once this is set, with
+  // the status `stopped`.
+  const std::atomic<bool>* stop_requested = nullptr;
 };
 
 // What one read of a whole file learns: its head (for the preview and the marks),

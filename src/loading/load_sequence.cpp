@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <optional>
 #include <string>
 
 #include "base/decimal_text.h"
@@ -12,12 +15,14 @@
 #include "base/text_conversion.h"
 #include "loading/encoding_detection.h"
 #include "loading/file_scan.h"
+#include "loading/head_start.h"
 #include "loading/line_ending_step.h"
 #include "table/document_failure.h"
 #include "table/first_page.h"
 #include "table/header_line.h"
 #include "table/line_handover.h"
 #include "table/page_box.h"
+#include "table/page_navigation.h"
 #include "table/seven_buttons.h"
 #include "table/table_claim.h"
 #include "ui/window_operations.h"
@@ -128,6 +133,75 @@ bool show_table_from(RecordNumber header) {
   return dispatch_and_keep_table(claim);
 }
 
+// NOTE: The head start. A file larger than head_start_bytes (a few MiB) does not
+// keep its first page waiting for the whole file: its encoding, line end,
+// separator, quotes and header line are decided from its head, cut after a line
+// end, and the preview, the columns, the first page, the totals and the field list
+// are drawn from the head's records, which the page buttons page through while the
+// background thread reads the whole file exactly as a load without a head start
+// reads it. The whole file's decisions are the final ones. Where they differ from
+// the head's, take_over_whole_file draws the table again from them, on the page
+// the user was on, and the status bar says what changed; so every count, page and
+// value ends as a load without a head start leaves it.
+
+// Draws what the head's decisions drew again from the whole file's, on the page
+// the user was on (the last one, when there are fewer now). Answers false when the
+// document was abandoned meanwhile.
+bool draw_again(const FileScan& whole, const LoadDecisions& decisions, EncodingCode head_encoding) {
+  DocumentState& doc = document();
+  const std::optional<std::int64_t> page = typed_whole_number(doc.page_box_text);
+  if (decisions.encoding != head_encoding) {
+    report_encoding(decisions.encoding);
+    show_preview(preview_text(whole.head, decisions.encoding));
+  }
+  show_separator(decisions.records->format, decisions.encoding);
+  set_seven_buttons(ButtonState::disabled);
+  if (!show_table_from(decisions.header)) return false;
+  if (page && *page > 1)
+    show_page(PageNumber{std::clamp<std::int64_t>(*page, 1, std::max<std::int64_t>(doc.total_pages, 1))});
+  return true;
+}
+
+// The window thread's part once the whole file has been read after a head start:
+// the whole file's decisions replace the head's, and the load finishes.
+void take_over_whole_file(const FileScan& whole, const std::shared_ptr<const DocumentRecords>& head_records) {
+  DocumentState& doc = document();
+  // A document abandoned meanwhile (its file could not be read) is not taken over.
+  if (doc.loading_records != head_records) return;
+  if (whole.status != FileReadStatus::ok) {
+    abandon_document(head_records.get(), whole.status);
+    return;
+  }
+  SequenceGuard guard;
+  const LoadDecisions head{doc.shown_encoding, doc.line_separator, head_records, doc.header_line};
+  // The line-end majority is judged by the raw line count, as the load does.
+  doc.line_count = whole.line_ends.raw_line_count();
+  doc.line_separator = separator_of(choose_line_end(whole.line_ends.counts(), doc.line_count));
+  doc.line_count = whole.records->count();
+  doc.encoding_code = whole.encoding;
+  doc.shown_encoding = whole.encoding;
+  doc.loading_records = whole.records;
+  const LoadDecisions final_decisions{whole.encoding, doc.line_separator, whole.records, header_line_found()};
+  if (table_differs(head, final_decisions)) {
+    if (!draw_again(whole, final_decisions, head.encoding)) return;
+  } else {
+    update_page_label();
+  }
+  finish_loading(whole.records, corrections_of(head, final_decisions));
+}
+
+// Body of the background thread after a head start: reads the whole file and
+// hands what it found to the window thread. Closing the window stops it, and then
+// nothing is handed over.
+void read_whole_file_behind_head(std::shared_ptr<const DocumentFile> file, EncodingCode requested,
+                                 const std::atomic<bool>* stop_requested,
+                                 std::shared_ptr<const DocumentRecords> head_records) {
+  auto whole = std::make_shared<const FileScan>(
+      scan_file(std::move(file), ScanRequest{.encoding = requested, .stop_requested = stop_requested}, {}));
+  if (whole->status == FileReadStatus::stopped) return;
+  post_to_window_thread([whole, head_records] { take_over_whole_file(*whole, head_records); });
+}
+
 }  // namespace
 
 LoadOutcome run_load_sequence() {
@@ -151,7 +225,16 @@ LoadOutcome run_load_sequence() {
     report_unreadable(opened.status, doc.file_path);
     return LoadOutcome::unreadable;
   }
-  FileScan scan = scan_file(opened.file, ScanRequest{.encoding = doc.encoding_code}, process_pending_events);
+  const EncodingCode requested = doc.encoding_code;
+  const bool preview_only = is_checked(Control::选择框_仅预览);
+  FileReadStatus head_status = FileReadStatus::ok;
+  const std::shared_ptr<const DocumentFile> head =
+      preview_only ? nullptr : head_of(*opened.file, doc.head_start_bytes, head_status);
+  if (head_status != FileReadStatus::ok) {
+    report_unreadable(head_status, doc.file_path);
+    return LoadOutcome::unreadable;
+  }
+  FileScan scan = scan_file(head ? head : opened.file, ScanRequest{.encoding = requested}, process_pending_events);
   if (scan.status != FileReadStatus::ok) {
     report_unreadable(scan.status, doc.file_path);
     return LoadOutcome::unreadable;
@@ -165,7 +248,7 @@ LoadOutcome run_load_sequence() {
   show_status("正在加载预览信息...");
   const std::string preview = preview_text(scan.head, doc.encoding_code);
   let_running_export_finish();
-  if (is_checked(Control::选择框_仅预览)) {
+  if (preview_only) {
     forget_loaded_document();
     set_current_tab(kPreviewTab);
     show_preview(preview);
@@ -197,7 +280,16 @@ LoadOutcome run_load_sequence() {
   set_page_buttons(ButtonState::enabled);
   process_pending_events();
   show_status("正在全力加载数据！筛选及导出暂无法使用，请耐心等待加载完成...");
-  doc.background_load = start_thread(hand_over_loaded_lines);
+  if (head) {
+    doc.background_load.start([&] {
+      return start_thread([file = opened.file, requested, stop_requested = &doc.background_load.stop_requested(),
+                           head_records = doc.loading_records] {
+        read_whole_file_behind_head(file, requested, stop_requested, head_records);
+      });
+    });
+  } else {
+    doc.background_load.start([] { return start_thread(hand_over_loaded_lines); });
+  }
   return LoadOutcome::background_started;
 }
 

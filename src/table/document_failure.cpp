@@ -21,6 +21,7 @@ std::string_view read_failure_reason(FileReadStatus status) {
     case FileReadStatus::out_of_memory: return "内存不足，无法容纳整个文件";
     case FileReadStatus::changed: return "文件在打开后被改动或截短";
     case FileReadStatus::read_error:
+    case FileReadStatus::stopped:
     case FileReadStatus::ok: break;
   }
   return "读取文件时出错";

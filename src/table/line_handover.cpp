@@ -21,6 +21,18 @@ std::string unclosed_quote_note(std::optional<std::int64_t> line) {
   return "第" + decimal_text(*line) + "行的引号没有闭合，已按普通文本读取";
 }
 
+void finish_loading(const std::shared_ptr<const DocumentRecords>& records, std::string_view corrections) {
+  DocumentState& doc = document();
+  doc.all_lines = records;
+  std::string report = full_load_report(doc.line_count, uptime_ms() - doc.load_started_ms);
+  for (const std::string& note : {unclosed_quote_note(records->unclosed_quote_line), std::string(corrections)}) {
+    if (!note.empty()) report += " " + note;
+  }
+  set_status_text(0, report);
+  set_seven_buttons(ButtonState::enabled);
+  doc.is_idle = 1;
+}
+
 void hand_over_loaded_lines() {
   // The load sequence marked the document busy before it started this thread. The
   // read of the file already found every record, so the records are the document
@@ -28,17 +40,8 @@ void hand_over_loaded_lines() {
   // touched there; is_idle goes back to 1 only once they are in place.
   const std::shared_ptr<const DocumentRecords> records = document().loading_records;
   post_to_window_thread([records] {
-    DocumentState& doc = document();
     // A document abandoned meanwhile (its file could not be read) is not taken over.
-    if (doc.loading_records != records) return;
-    doc.all_lines = records;
-    std::string report = full_load_report(doc.line_count, uptime_ms() - doc.load_started_ms);
-    if (const std::string note = unclosed_quote_note(records->unclosed_quote_line); !note.empty()) {
-      report += " " + note;
-    }
-    set_status_text(0, report);
-    set_seven_buttons(ButtonState::enabled);
-    doc.is_idle = 1;
+    if (document().loading_records == records) finish_loading(records, {});
   });
 }
 

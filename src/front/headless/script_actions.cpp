@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/document_state.h"
 #include "front/headless/state_dump.h"
 #include "ui/window_operations.h"
 
@@ -219,6 +220,15 @@ constexpr ScriptAction kActions[] = {
      }},
     {"hold", takes_no_arguments, window_operation<&HeadlessToolkit::hold_next_thread>},
     {"release", takes_no_arguments, window_operation<&HeadlessToolkit::release_held_thread>},
+    {"head",
+     [](ScriptLine& line) {
+       return line.expect(line.argument_count() == 1 && line.argument(1).is_number_unsigned(),
+                          "expects a number of bytes");
+     },
+     [](ScriptStage&, const ScriptLine& line) {
+       document().head_start_bytes = line.argument(1).get<std::uint64_t>();
+       return Step::next;
+     }},
     {"wait", takes_no_arguments,
      [](ScriptStage& stage, const ScriptLine&) {
        return stage.window.wait_for_threads(kWaitLimit) ? Step::next : Step::timed_out;
