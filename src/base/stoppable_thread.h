@@ -27,6 +27,8 @@ class StoppableThread {
     stop_ = false;
     thread_ = start();
   }
+  // Asks the work to stop without waiting for it: the next start() or stop() waits.
+  void ask_to_stop() { stop_ = true; }
   // Asks the work to stop and waits for its thread.
   void stop() {
     stop_ = true;

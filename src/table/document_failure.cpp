@@ -29,6 +29,9 @@ std::string_view read_failure_reason(FileReadStatus status) {
 
 void forget_document() {
   DocumentState& doc = document();
+  // A read of the rest of the file behind a head start has nothing left to read
+  // for: the next open need not wait for it.
+  doc.background_load.ask_to_stop();
   doc.all_lines = nullptr;
   doc.loading_records = nullptr;
   doc.line_count = 0;

@@ -1,5 +1,6 @@
 #include "loading/file_scan.h"
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -346,6 +347,18 @@ TEST(FileScanTest, DecidesTheEncoding) {
   EXPECT_EQ(scan_of(utf8).encoding, EncodingCode::utf8);
   EXPECT_EQ(scan_of(utf8, {}, {.encoding = EncodingCode::ansi}).encoding, EncodingCode::ansi);
   EXPECT_EQ(scan_of(folder.write("gbk.csv", "\xd6\xd0,a\n")).encoding, EncodingCode::ansi);
+}
+
+TEST(FileScanTest, StopsWhenAskedWhetherInOnePieceOrInTwoHalves) {
+  TemporaryFolder folder;
+  const auto path = folder.write("rows.csv", "id,text\n1,\"open\n2,b\n3,c\n");
+  const std::atomic<bool> stop{true};
+  for (const std::uint64_t two_halves_from : {std::uint64_t{0}, std::uint64_t{1} << 40}) {
+    SCOPED_TRACE(two_halves_from == 0 ? "in two halves" : "in one piece");
+    const FileScan scan = scan_of(path, {}, {.two_halves_from = two_halves_from, .stop_requested = &stop});
+    EXPECT_EQ(scan.status, FileReadStatus::stopped);
+    EXPECT_EQ(scan.records, nullptr);
+  }
 }
 
 }  // namespace
