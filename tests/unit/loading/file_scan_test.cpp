@@ -357,7 +357,7 @@ TEST(FileScanTest, StopsWhenAskedWhetherInOnePieceOrInTwoHalves) {
     SCOPED_TRACE(two_halves_from == 0 ? "in two halves" : "in one piece");
     const FileScan scan = scan_of(path, {}, {.two_halves_from = two_halves_from, .stop_requested = &stop});
     EXPECT_EQ(scan.status, FileReadStatus::stopped);
-    EXPECT_EQ(scan.records, nullptr);
+    EXPECT_TRUE(scan.records == nullptr);
   }
 }
 

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "program_fixture.h"
 #include "script_harness.h"
+#include "ui/table_store.h"
+#include "ui/window_operations.h"
 
 namespace tarnlow::testing {
 namespace {
@@ -185,6 +191,35 @@ TEST(HeadStart, ClosingWhileTheWholeFileIsReadEndsTheProgram) {
   const auto path = folder.write("rows.csv", "id,name,score\n" + numbered_rows(1, 300));
   const auto result = Script()("head", kHead)("hold")("dialog", path.string())("toolbar", 0)("close").run();
   EXPECT_EQ(result.status, ScriptStatus::ok) << result.errors;
+}
+
+// A file cut short after its head was shown can no longer be read whole: the
+// read behind the first page says so, the document is given up as a page click
+// that finds it cut gives it up, and the next file opens.
+TEST_F(ProgramFixture, AFileCutShortBehindTheHeadIsReportedAndTheNextFileOpens) {
+  TemporaryFolder folder;
+  const auto path = folder.write("rows.csv", "id,name,score\n" + numbered_rows(1, 300));
+  document().head_start_bytes = kHead;
+  window_.hold_next_thread();
+  window_.queue_dialog_answer(path.string());
+  window_.click_toolbar_button(0);
+  ASSERT_EQ(table_store().row_count(), 20);
+  std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+  window_.release_held_thread();
+  ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(60)));
+
+  std::vector<std::string> messages;
+  for (const auto& message : window_.take_messages()) messages.push_back(message.text);
+  EXPECT_EQ(messages, std::vector<std::string>{"文件读取失败：文件在打开后被改动或截短！\r\n" + path.string()});
+  EXPECT_EQ(window_.control(Control::主窗口).text, "Tarnlow  V2.3.1");
+  EXPECT_EQ(table_store().column_count(), 0);
+  EXPECT_EQ(document().is_idle, 1);
+
+  window_.queue_dialog_answer(folder.write("next.csv", "a,b\n1,2\n").string());
+  window_.click_toolbar_button(0);
+  ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(60)));
+  EXPECT_EQ(table_store().row_count(), 1);
+  EXPECT_EQ(document().is_idle, 1);
 }
 
 }  // namespace
