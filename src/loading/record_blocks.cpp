@@ -252,16 +252,51 @@ TARNLOW_PART_OF_THE_BLOCK_READER void take_finds(RecordRun& run, const BlockFind
   run.fields += std::popcount(separators);
 }
 
+// What a buffer of bytes holds anywhere, found once for all its runs.
+struct BufferHolds {
+  bool quote;
+  bool lf;
+  // A CR that may end a record without an LF.
+  bool cr;
+};
+
+// A run that only counts fields, outside quotes, over a buffer that holds neither
+// a quote nor its separator: every record the buffer ends has the fields the run
+// has counted so far and every later one a single field, which the choice of
+// separator does not count, so the run takes the buffer at once. Answers whether
+// it could; the file's other separators then cost it nothing.
+bool take_buffer_without_separator(RecordRun& run, std::string_view own_bytes, const BufferHolds& holds) {
+  const bool outside_quotes = run.state == FieldState::field_start || run.state == FieldState::unquoted;
+  // A CR that may end a record without an LF is left to the blocks.
+  if (run.starts != nullptr || holds.quote || holds.cr || !outside_quotes || run.separator.size() != 1 ||
+      run.read_ahead > 0 || own_bytes.empty() || own_bytes.find(run.separator.first_byte()) != std::string_view::npos) {
+    return false;
+  }
+  if (holds.lf) end_record(run, 0);
+  // No byte of the buffer is a quote, so the field that goes on past it is read as
+  // it stands.
+  run.state = own_bytes.back() == '\n' ? FieldState::field_start : FieldState::unquoted;
+  return true;
+}
+
 }  // namespace
 
 RecordRun::RecordRun(const RecordFormat& format_) : format(format_), separator(format_) {}
 
 TARNLOW_POPCNT_CLONES bool read_blocks(const BlockBuffer& buffer, std::span<RecordRun* const> runs) {
+  const std::string_view bytes = buffer.bytes;
+  const std::string_view own_bytes = bytes.substr(0, buffer.size);
+  const auto holds = [&](char byte) { return own_bytes.find(byte) != std::string_view::npos; };
+  const BufferHolds buffer_holds{.quote = holds('"'), .lf = holds('\n'), .cr = buffer.lone_crs && holds('\r')};
+  // The runs that read the buffer block by block, with their separators' places.
+  std::vector<RecordRun*> reading;
   SeparatorBytes separators;
   std::vector<int> places;
-  for (RecordRun* run : runs) places.push_back(separators.place_of(*run));
-  bool any_quote = false;
-  const std::string_view bytes = buffer.bytes;
+  for (RecordRun* run : runs) {
+    if (take_buffer_without_separator(*run, own_bytes, buffer_holds)) continue;
+    reading.push_back(run);
+    places.push_back(separators.place_of(*run));
+  }
   alignas(16) char padded[kBlockBytes + 1];
   for (std::size_t start = 0; start < buffer.size; start += kBlockBytes) {
     const std::size_t count = std::min(kBlockBytes, buffer.size - start);
@@ -284,12 +319,11 @@ TARNLOW_POPCNT_CLONES bool read_blocks(const BlockBuffer& buffer, std::span<Reco
       masks.line_end &= valid;
       for (std::uint64_t& mask : masks.separators) mask &= valid;
     }
-    any_quote |= masks.quote != 0;
     std::optional<std::uint64_t> second_byte_mask;
     const std::uint64_t block_offset = buffer.offset + start;
 
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-      RecordRun& run = *runs[r];
+    for (std::size_t r = 0; r < reading.size(); ++r) {
+      RecordRun& run = *reading[r];
       BlockFinds finds;
       if (places[r] >= 0 && run.read_ahead <= start) {
         std::uint64_t own = masks.separators[static_cast<std::size_t>(places[r])];
@@ -323,7 +357,7 @@ TARNLOW_POPCNT_CLONES bool read_blocks(const BlockBuffer& buffer, std::span<Reco
     }
   }
   for (RecordRun* run : runs) run->read_ahead = run->read_ahead > buffer.size ? run->read_ahead - buffer.size : 0;
-  return any_quote;
+  return buffer_holds.quote;
 }
 
 }  // namespace tarnlow

@@ -266,6 +266,7 @@ TEST(FileScanTest, AFileGrownWhileItIsReadIsReadAsItWasWhenOpened) {
 // The GBK bytes are Python's "...".encode("gbk"): 名 C3 FB, 值 D6 B5, 東 96 7C,
 // 亅 81 7C, ｜ A3 FC; in UTF-8 中 is E4 B8 AD.
 TEST(FileScanTest, ChoosesTheSeparatorTheWholeFileFavours) {
+  const std::string long_records = "p;" + std::string(std::size_t{5} << 20, 'q') + "\n";
   struct Case {
     const char* name;
     std::string content;
@@ -287,6 +288,10 @@ TEST(FileScanTest, ChoosesTheSeparatorTheWholeFileFavours) {
       {"an empty file: the comma", "", EncodingCode::undecided, {",", CharacterRule::code_page_936}},
       {"separators in quotes do not count", "\"a;b\",c\n\"1;2\",3\n", EncodingCode::undecided, {",", CharacterRule::code_page_936}},
       {"the rule of a forced encoding", "\x96\x7c|a\n", EncodingCode::utf8, {"|", CharacterRule::utf8}},
+      // Each long record's separator lies in one 4 MiB slice of the read and its end
+      // in a later one that holds no semicolon: the record still has two fields.
+      {"records whose fields lie in several slices", long_records + long_records + long_records + "1,2\n1,2\n",
+       EncodingCode::undecided, {";", CharacterRule::code_page_936}},
   };
   // clang-format on
   TemporaryFolder folder;
