@@ -75,6 +75,9 @@ struct DocumentState {
   // many bytes, up to a line end) while the whole file is read behind it; 0 reads
   // every file whole first. Tests lower it so that small files take that way.
   std::uint64_t head_start_bytes = std::uint64_t{4} << 20;
+  // How often the pages shown behind a head start grow by the records read since,
+  // as often as a progress bar moves. Tests let them grow after every slice.
+  std::int64_t pages_grow_every_ms = 1000;
   std::atomic<bool> stop_export{false};
   bool export_running = false;
   // The order of the rows on view, as the table's header shows it; nothing while

@@ -275,8 +275,10 @@ WholeFile read_whole_file(const DocumentFile& file, std::uint64_t first_record, 
       second_half_read.notify_all();
     });
   }
+  const RecordRun& indexing = *reading.runs[reading.index_at];
   while (first.read_next(first_runs)) {
     if (between_slices) between_slices();
+    if (request.records_so_far) request.records_so_far(*indexing.starts, indexing.format);
   }
   // The second half may still be reading (from disk, say): the calling thread keeps
   // dispatching meanwhile instead of standing still in the join.

@@ -9,6 +9,7 @@
 #include "base/document_file.h"
 #include "base/encoding_code.h"
 #include "base/record_format.h"
+#include "base/record_index.h"
 #include "loading/encoding_detection.h"
 #include "loading/line_endings.h"
 
@@ -29,6 +30,11 @@ struct ScanRequest {
   // A scan off the window thread stops at its next slice once this is set, with
   // the status `stopped`.
   const std::atomic<bool>* stop_requested = nullptr;
+  // Runs on the calling thread after each slice of the file's first part, with the
+  // record starts found so far and the format that found them, so that a load can
+  // show the pages read before the scan ends. The last start's record may still
+  // grow. A read of the file again (for another separator) does not call it.
+  std::function<void(const RecordIndex& starts, const RecordFormat& format)> records_so_far = nullptr;
 };
 
 // What one read of a whole file learns: its head (for the preview and the marks),

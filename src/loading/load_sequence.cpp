@@ -17,6 +17,7 @@
 #include "loading/file_scan.h"
 #include "loading/head_start.h"
 #include "loading/line_ending_step.h"
+#include "loading/pages_so_far.h"
 #include "table/document_failure.h"
 #include "table/first_page.h"
 #include "table/header_line.h"
@@ -164,8 +165,9 @@ bool draw_again(const FileScan& whole, const LoadDecisions& decisions, EncodingC
 
 // The window thread's part once the whole file has been read after a head start:
 // the whole file's decisions replace the head's, and the load finishes.
-void take_over_whole_file(const FileScan& whole, const std::shared_ptr<const DocumentRecords>& head_records) {
+void take_over_whole_file(const FileScan& whole, const PagesSoFar& pages) {
   DocumentState& doc = document();
+  const std::shared_ptr<const DocumentRecords> head_records = pages.shown();
   // A document abandoned meanwhile (its file could not be read) is not taken over.
   if (doc.loading_records != head_records) return;
   if (whole.status != FileReadStatus::ok) {
@@ -191,15 +193,16 @@ void take_over_whole_file(const FileScan& whole, const std::shared_ptr<const Doc
 }
 
 // Body of the background thread after a head start: reads the whole file and
-// hands what it found to the window thread. Closing the window stops it, and then
-// nothing is handed over.
+// hands what it found to the window thread, with the pages read so far on the way.
+// Closing the window stops it, and then nothing is handed over.
 void read_whole_file_behind_head(std::shared_ptr<const DocumentFile> file, EncodingCode requested,
-                                 const std::atomic<bool>* stop_requested,
-                                 std::shared_ptr<const DocumentRecords> head_records) {
-  auto whole = std::make_shared<const FileScan>(
-      scan_file(std::move(file), ScanRequest{.encoding = requested, .stop_requested = stop_requested}, {}));
+                                 const std::atomic<bool>* stop_requested, std::shared_ptr<PagesSoFar> pages,
+                                 std::int64_t grow_every_ms) {
+  const ScanRequest request{
+      .encoding = requested, .stop_requested = stop_requested, .records_so_far = pages->hand_over_every(grow_every_ms)};
+  auto whole = std::make_shared<const FileScan>(scan_file(std::move(file), request, {}));
   if (whole->status == FileReadStatus::stopped) return;
-  post_to_window_thread([whole, head_records] { take_over_whole_file(*whole, head_records); });
+  post_to_window_thread([whole, pages] { take_over_whole_file(*whole, *pages); });
 }
 
 }  // namespace
@@ -283,8 +286,9 @@ LoadOutcome run_load_sequence() {
   if (head) {
     doc.background_load.start([&] {
       return start_thread([file = opened.file, requested, stop_requested = &doc.background_load.stop_requested(),
-                           head_records = doc.loading_records] {
-        read_whole_file_behind_head(file, requested, stop_requested, head_records);
+                           pages = std::make_shared<PagesSoFar>(doc.loading_records, opened.file),
+                           grow_every_ms = doc.pages_grow_every_ms] {
+        read_whole_file_behind_head(file, requested, stop_requested, pages, grow_every_ms);
       });
     });
   } else {

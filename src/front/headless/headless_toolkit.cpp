@@ -181,13 +181,20 @@ void HeadlessToolkit::record_dispatch() {
   last_dispatch_ms_ = now;
 }
 
+void HeadlessToolkit::watch_posted_calls(std::function<void()> after_each) {
+  after_each_posted_call_ = std::move(after_each);
+}
+
 void HeadlessToolkit::run_posted_calls() {
   std::vector<std::function<void()>> calls;
   {
     std::lock_guard lock(mutex_);
     calls.swap(posted_calls_);
   }
-  for (auto& call : calls) call();
+  for (auto& call : calls) {
+    call();
+    if (after_each_posted_call_) after_each_posted_call_();
+  }
 }
 
 void HeadlessToolkit::fire_due_timers() {

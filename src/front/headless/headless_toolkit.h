@@ -118,6 +118,9 @@ class HeadlessToolkit final : public WindowToolkit {
   void fix_local_date_time(LocalDateTime moment);
   void hold_next_thread();
   void release_held_thread();
+  // Runs `after_each` on the window thread right after each call another thread
+  // posted, so that a test sees every step of a background load, however fast.
+  void watch_posted_calls(std::function<void()> after_each);
   // Dispatches events until no thread started here is running; false on time-out.
   bool wait_for_threads(std::chrono::milliseconds timeout);
 
@@ -189,6 +192,7 @@ class HeadlessToolkit final : public WindowToolkit {
 
   std::int64_t last_dispatch_ms_ = 0;
   std::int64_t longest_gap_ms_ = 0;
+  std::function<void()> after_each_posted_call_;
 
   // Shared with threads started here.
   std::mutex mutex_;

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/program.h"
+#include "base/decimal_text.h"
+#include "base/document_state.h"
+#include "front/headless/headless_toolkit.h"
+#include "test_files.h"
+#include "ui/table_store.h"
+
+namespace tarnlow::testing {
+namespace {
+
+class PagesWhileTheFileIsRead : public ::testing::Test {
+ protected:
+  PagesWhileTheFileIsRead() : window_(program_.path()) {
+    install_toolkit(&window_);
+    create_document_state();
+    window_.create_main_window();
+    // Every file below is read in slices, and the pages may grow after each.
+    document().head_start_bytes = std::uint64_t{64} << 10;
+    document().pages_grow_every_ms = 0;
+  }
+  ~PagesWhileTheFileIsRead() override {
+    window_.close_main_window();
+    join_background_load();
+    release_document_state();
+    install_toolkit(nullptr);
+  }
+
+  void open(const std::filesystem::path& file) {
+    window_.queue_dialog_answer(std::string(file.string()));
+    window_.click_toolbar_button(0);
+    ASSERT_TRUE(window_.wait_for_threads(std::chrono::seconds(120)));
+  }
+
+  // The cells of the table's rows on view, "[ID]" first.
+  std::vector<std::vector<std::string>> shown_rows() {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string_view> cells;
+    for (std::int64_t row = 0; row < table_store().row_count(); ++row) {
+      table_store().row_cells(row, cells);
+      rows.emplace_back(cells.begin(), cells.end());
+    }
+    return rows;
+  }
+
+  TemporaryFolder program_;
+  TemporaryFolder data_;
+  HeadlessToolkit window_;
+};
+
+// "id,name" and then `rows` rows "N,name N", padded so that the file spans several
+// of the scan's slices.
+std::string numbered_file(int rows, std::string_view opening = {}) {
+  std::string text = "id,name\n" + std::string(opening);
+  for (int row = 1; row <= rows; ++row) {
+    text += std::to_string(row) + ",name " + std::to_string(row) + std::string(30, '.') + "\n";
+  }
+  return text;
+}
+
+// What the table showed after one step of the load, while it was still loading.
+struct Step {
+  std::int64_t records = 0;
+  std::string totals;
+  // The last page's rows, each "[ID]", id and name: they must agree.
+  std::vector<std::vector<std::string>> last_page;
+};
+
+TEST_F(PagesWhileTheFileIsRead, TotalsGrowAndTheNewPagesShowTheirRowsOnlyWhereTheWholeFileAgreesWithTheHead) {
+  constexpr int kRows = 300'000;  // about 14 MB: four slices, read in one piece
+  struct Case {
+    const char* name;
+    std::string content;
+    bool grows;
+  };
+  // Lines enough to reach past the head, inside one quoted field.
+  std::string quoted_lines;
+  for (int line = 0; line < 5'000; ++line) quoted_lines += std::string(30, 'q') + "\n";
+  const Case cases[] = {
+      {"plain rows", numbered_file(kRows), true},
+      // A quote opened in the head closes only past it: the head cut the file
+      // otherwise, so its pages stay until the load ends.
+      {"a quote the head leaves open", numbered_file(kRows, "0,\"late\n" + quoted_lines + "\"\n"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Step> steps;
+    window_.watch_posted_calls([&] {
+      const DocumentState& doc = document();
+      if (doc.is_idle != 0) return;
+      window_.click(Control::按钮_尾页);
+      steps.push_back({doc.line_count, window_.control(Control::标签_总页数).text, shown_rows()});
+    });
+    open(data_.write("rows.csv", c.content));
+    window_.watch_posted_calls(nullptr);
+
+    const std::int64_t records = document().line_count;
+    EXPECT_EQ(records, kRows + (c.grows ? 1 : 2));
+    std::int64_t previous = 0;
+    int grew = 0;
+    for (const Step& step : steps) {
+      EXPECT_GE(step.records, previous);
+      EXPECT_LE(step.records, records);
+      if (step.records > previous && previous > 0) ++grew;
+      previous = step.records;
+      EXPECT_NE(step.totals.find("共" + grouped_decimal_text(step.records - 1) + "行"), std::string::npos)
+          << step.totals;
+      ASSERT_FALSE(step.last_page.empty());
+      EXPECT_EQ(step.last_page.back()[0], std::to_string(step.records - 1));
+      for (const auto& row : step.last_page) {
+        ASSERT_EQ(row.size(), 3U);
+        if (!c.grows) continue;
+        EXPECT_EQ(row[1], row[0]);
+        EXPECT_EQ(row[2], "name " + row[0] + std::string(30, '.'));
+      }
+    }
+    EXPECT_EQ(grew > 0, c.grows) << steps.size() << " steps";
+  }
+}
+
+}  // namespace
+}  // namespace tarnlow::testing
