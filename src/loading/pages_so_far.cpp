@@ -1,7 +1,6 @@
 #include "loading/pages_so_far.h"
 
 #include <utility>
-#include <vector>
 
 #include "base/document_state.h"
 #include "table/page_box.h"
@@ -43,32 +42,35 @@ std::function<void(const RecordIndex&, const RecordFormat&)> PagesSoFar::hand_ov
     // The last record found may still grow: it ends where the next starts.
     const std::int64_t complete = starts.size() - 1;
     if (complete <= state.handed) return;
-    std::vector<std::uint64_t> more;
-    more.reserve(static_cast<std::size_t>(complete - state.handed + 1));
-    for (std::int64_t k = state.handed; k <= complete; ++k) more.push_back(starts[k]);
+    // Handed over in the index's own four bytes a record: on a large file a second's
+    // worth of records is many megabytes.
+    auto more = std::make_shared<RecordIndex>();
+    for (std::int64_t k = state.handed; k < complete; ++k) {
+      if (more->push_back(starts[k]) != BufferStatus::ok) {
+        state.agrees = false;
+        return;
+      }
+    }
+    const std::uint64_t end = starts[complete];
     state.handed = complete;
     state.last_ms = uptime_ms();
-    post_to_window_thread([self, more = std::move(more)] { self->show_more(more); });
+    post_to_window_thread([self, more, end] { self->show_more(*more, end); });
   };
 }
 
-void PagesSoFar::show_more(const std::vector<std::uint64_t>& starts) {
+void PagesSoFar::show_more(const RecordIndex& starts, std::uint64_t end) {
   DocumentState& doc = document();
   // A document abandoned or taken over meanwhile shows other records.
   if (doc.loading_records != shown_ || stopped_growing_) return;
   if (grown_starts_ == nullptr) grown_starts_ = std::make_shared<RecordIndex>();
-  // The records shown share these starts: any that cannot all be added come off
-  // again, or the table would count records it cannot read.
-  for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
-    if (grown_starts_->push_back(starts[k]) != BufferStatus::ok) {
-      for (std::size_t added = k; added > 0; --added) grown_starts_->pop_back();
-      stopped_growing_ = true;
-      return;
-    }
-  }
   // The records shown so far end where the next one starts, not at the file's end.
-  const std::shared_ptr<const DocumentFile> read_so_far = whole_file_->prefix(starts.back());
-  if (read_so_far == nullptr) return;
+  const std::shared_ptr<const DocumentFile> read_so_far = whole_file_->prefix(end);
+  if (read_so_far == nullptr || grown_starts_->append(starts) != BufferStatus::ok) {
+    // The records shown share these starts: a table that counted records it cannot
+    // read would fail on them, so the pages stop growing where they are.
+    stopped_growing_ = true;
+    return;
+  }
   shown_ = std::make_shared<const DocumentRecords>(
       DocumentRecords{read_so_far, grown_starts_, head_->format, head_->holds_quotes, std::nullopt});
   doc.loading_records = shown_;

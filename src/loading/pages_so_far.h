@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "base/document_file.h"
 #include "base/record_format.h"
@@ -30,9 +29,9 @@ class PagesSoFar : public std::enable_shared_from_this<PagesSoFar> {
   std::function<void(const RecordIndex&, const RecordFormat&)> hand_over_every(std::int64_t interval_ms);
 
  private:
-  // On the window thread: `starts` continues the records shown (its last is where
-  // the last new record ends).
-  void show_more(const std::vector<std::uint64_t>& starts);
+  // On the window thread: `starts` continues the records shown, and the last of
+  // them ends at `end`.
+  void show_more(const RecordIndex& starts, std::uint64_t end);
 
   const std::shared_ptr<const DocumentRecords> head_;
   const std::shared_ptr<const DocumentFile> whole_file_;

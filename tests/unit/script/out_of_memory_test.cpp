@@ -78,6 +78,9 @@ TEST(OutOfMemory, AFilterResultTooLargeIsReportedAndTheWindowStaysUsable) {
   content = {};
 
   ScriptProcess process(folder.path(), {"prlimit", "--as=" + std::to_string(std::int64_t{640} << 20)});
+  // Read whole before its first page: the pages a slow load shows from its head on
+  // take memory of their own meanwhile, and the limit is set for the filter alone.
+  process("head", 0);
   process.open(file)("select", "组合框_运算符", 1)("type", "编辑框_值", "1")("click", "按钮_筛选");
   const std::optional<Json> short_of_memory = process.dump(kAnswerLimit, "summary");
   ASSERT_TRUE(short_of_memory.has_value()) << process.errors();
