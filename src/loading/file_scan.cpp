@@ -170,11 +170,7 @@ struct SecondHalfRun {
     if (own.starts != nullptr && own.starts->append(*shared.starts, starts_when_met) != BufferStatus::ok) {
       own.out_of_memory = true;
     }
-    own.state = shared.state;
-    own.fields = shared.fields;
-    own.read_ahead = shared.read_ahead;
-    if (shared.last_opening_quote) own.last_opening_quote = shared.last_opening_quote;
-    own.out_of_memory |= shared.out_of_memory;
+    own.take_position_of(shared);
     return std::move(from_inside_quotes);
   }
 };
@@ -190,11 +186,7 @@ void continue_with(RecordRun& first, RecordRun& second) {
   if (first.starts != nullptr && second.starts != nullptr && first.starts->append(*second.starts) != BufferStatus::ok) {
     first.out_of_memory = true;
   }
-  first.state = second.state;
-  first.fields = second.fields;
-  first.read_ahead = second.read_ahead;
-  if (second.last_opening_quote) first.last_opening_quote = second.last_opening_quote;
-  first.out_of_memory |= second.out_of_memory;
+  first.take_position_of(second);
 }
 
 // Where the second half begins: just after the first line end past the middle.

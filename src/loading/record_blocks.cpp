@@ -283,6 +283,14 @@ bool take_buffer_without_separator(RecordRun& run, std::string_view own_bytes, c
 
 RecordRun::RecordRun(const RecordFormat& format_) : format(format_), separator(format_) {}
 
+void RecordRun::take_position_of(const RecordRun& later) {
+  state = later.state;
+  fields = later.fields;
+  read_ahead = later.read_ahead;
+  if (later.last_opening_quote) last_opening_quote = later.last_opening_quote;
+  out_of_memory |= later.out_of_memory;
+}
+
 TARNLOW_POPCNT_CLONES bool read_blocks(const BlockBuffer& buffer, std::span<RecordRun* const> runs) {
   const std::string_view bytes = buffer.bytes;
   const std::string_view own_bytes = bytes.substr(0, buffer.size);

@@ -42,6 +42,9 @@ struct RecordRun {
   std::size_t read_ahead = 0;
   // A store ran out of memory.
   bool out_of_memory = false;
+
+  // Goes on from where `later`, a run of the bytes after this one's, left off.
+  void take_position_of(const RecordRun& later);
 };
 
 // One buffer of a file's bytes: `size` of them to read, at `offset` in the file,
