@@ -50,9 +50,11 @@ class HugeArray {
     return BufferStatus::ok;
   }
 
-  [[nodiscard]] BufferStatus append(const HugeArray& other) {
-    if (reserve(size_ + other.size_) != BufferStatus::ok) return BufferStatus::out_of_memory;
-    place(other.data(), other.size_);
+  [[nodiscard]] BufferStatus append(const HugeArray& other) { return append(other.data(), other.size_); }
+
+  [[nodiscard]] BufferStatus append(const T* values, std::size_t count) {
+    if (reserve(size_ + count) != BufferStatus::ok) return BufferStatus::out_of_memory;
+    place(values, count);
     return BufferStatus::ok;
   }
 

@@ -37,6 +37,13 @@ class RecordIndex {
   // Appends the offsets of another index from its `from`th on, in order, after
   // this one's.
   [[nodiscard]] BufferStatus append(const RecordIndex& other, std::int64_t from = 0);
+  // The same, for the offsets from `from` up to `to` of an index that started at
+  // the same record, block for block: a whole number of blocks lies before `from`
+  // and in this index, so that the blocks are copied as they are. Nothing is
+  // appended when memory runs out.
+  [[nodiscard]] BufferStatus append_blocks(const RecordIndex& other, std::int64_t from, std::int64_t to);
+  // Whether the first `count` offsets of both indexes are the same (both hold them).
+  bool same_first(const RecordIndex& other, std::int64_t count) const;
 
  private:
   static constexpr std::uint32_t kAside = 0xFFFFFFFF;

@@ -22,10 +22,7 @@ std::string_view line_end_name(std::string_view separator) {
 
 // Whether every record the head found starts and ends where the whole file's do.
 bool head_records_alike(const DocumentRecords& head, const DocumentRecords& whole) {
-  if (whole.count() < head.count()) return false;
-  for (std::int64_t k = 0; k < head.count(); ++k) {
-    if ((*head.starts)[k] != (*whole.starts)[k]) return false;
-  }
+  if (whole.count() < head.count() || !whole.starts->same_first(*head.starts, head.count())) return false;
   return head.count() == 0 || whole.end_of(RecordNumber{head.count()}) == head.file->size();
 }
 

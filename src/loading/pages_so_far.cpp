@@ -13,10 +13,7 @@ namespace {
 // only then may the pages shown grow by the whole file's records.
 bool continues_head(const DocumentRecords& head, const RecordIndex& starts, const RecordFormat& format) {
   if (!finds_same_records(head.format, format) || starts.size() <= head.count()) return false;
-  for (std::int64_t k = 0; k < head.count(); ++k) {
-    if (starts[k] != (*head.starts)[k]) return false;
-  }
-  return starts[head.count()] == head.file->size();
+  return starts.same_first(*head.starts, head.count()) && starts[head.count()] == head.file->size();
 }
 
 }  // namespace
@@ -39,17 +36,16 @@ std::function<void(const RecordIndex&, const RecordFormat&)> PagesSoFar::hand_ov
       state.agrees = starts.size() <= self->head_->count() && finds_same_records(self->head_->format, format);
       return;
     }
-    // The last record found may still grow: it ends where the next starts.
-    const std::int64_t complete = starts.size() - 1;
+    // Whole blocks of records, copied as they are: on a large file a second's worth
+    // of records is many megabytes, and the window thread only appends them. The
+    // last record found may still grow: it ends where the next starts.
+    const std::int64_t complete =
+        (starts.size() - 1) / std::int64_t{RecordIndex::kBlockRecords} * std::int64_t{RecordIndex::kBlockRecords};
     if (complete <= state.handed) return;
-    // Handed over in the index's own four bytes a record: on a large file a second's
-    // worth of records is many megabytes.
     auto more = std::make_shared<RecordIndex>();
-    for (std::int64_t k = state.handed; k < complete; ++k) {
-      if (more->push_back(starts[k]) != BufferStatus::ok) {
-        state.agrees = false;
-        return;
-      }
+    if (more->append_blocks(starts, state.handed, complete) != BufferStatus::ok) {
+      state.agrees = false;
+      return;
     }
     const std::uint64_t end = starts[complete];
     state.handed = complete;
@@ -65,7 +61,7 @@ void PagesSoFar::show_more(const RecordIndex& starts, std::uint64_t end) {
   if (grown_starts_ == nullptr) grown_starts_ = std::make_shared<RecordIndex>();
   // The records shown so far end where the next one starts, not at the file's end.
   const std::shared_ptr<const DocumentFile> read_so_far = whole_file_->prefix(end);
-  if (read_so_far == nullptr || grown_starts_->append(starts) != BufferStatus::ok) {
+  if (read_so_far == nullptr || grown_starts_->append_blocks(starts, 0, starts.size()) != BufferStatus::ok) {
     // The records shown share these starts: a table that counted records it cannot
     // read would fail on them, so the pages stop growing where they are.
     stopped_growing_ = true;

@@ -370,6 +370,62 @@ TEST(LineIndexTest, AppendPutsTheOtherIndexAfterThisOne) {
   }
 }
 
+TEST(LineIndexTest, AppendBlocksCopiesAStretchOfWholeBlocksAndItsOffsetsSetAside) {
+  constexpr std::int64_t kBlock = RecordIndex::kBlockRecords;
+  struct Case {
+    const char* name;
+    std::int64_t from;
+    std::int64_t to;
+  };
+  const Case cases[] = {
+      {"nothing", kBlock, kBlock},
+      {"the first block", 0, kBlock},
+      {"blocks in the middle", kBlock, 3 * kBlock},
+      {"up to a part of a block", 2 * kBlock, 3 * kBlock + 17},
+  };
+  // Gaps of 4 GiB and more in every block keep some offsets set aside.
+  const std::vector<std::uint64_t> offsets = offsets_with_gaps(4 * kBlock, 5);
+  const RecordIndex source = index_of(offsets);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint64_t> before(offsets.begin(), offsets.begin() + kBlock);
+    RecordIndex index = index_of(before);
+    ASSERT_EQ(index.append_blocks(source, c.from, c.to), BufferStatus::ok);
+    std::vector<std::uint64_t> expected = before;
+    expected.insert(expected.end(), offsets.begin() + c.from, offsets.begin() + c.to);
+    EXPECT_EQ(offsets_in(index), expected);
+  }
+}
+
+TEST(LineIndexTest, SameFirstTellsWhereverTheFirstOffsetsDiffer) {
+  const std::vector<std::uint64_t> offsets = offsets_with_gaps(2 * RecordIndex::kBlockRecords + 9, 6);
+  const RecordIndex index = index_of(offsets);
+  const auto count = static_cast<std::int64_t>(offsets.size());
+  EXPECT_TRUE(index.same_first(index_of(offsets), count));
+  EXPECT_TRUE(index.same_first(index, 0));
+  struct Case {
+    const char* name;
+    std::size_t at;
+    std::uint64_t shift;
+  };
+  const Case cases[] = {
+      {"the first offset", 0, 1},
+      {"the first of a block", RecordIndex::kBlockRecords, 1},
+      {"within a block", RecordIndex::kBlockRecords + 5, 1},
+      {"the last offset", offsets.size() - 1, 1},
+      {"an offset set aside instead of one within reach", offsets.size() - 1, 5 * kFourGiB},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint64_t> other = offsets;
+    for (std::size_t k = c.at; k < other.size(); ++k) other[k] += c.shift;
+    const RecordIndex changed = index_of(other);
+    EXPECT_FALSE(index.same_first(changed, count));
+    EXPECT_FALSE(changed.same_first(index, count));
+    EXPECT_TRUE(index.same_first(changed, static_cast<std::int64_t>(c.at)));
+  }
+}
+
 TEST(HugeArrayTest, GrowsAndAppendsKeepingEveryValue) {
   HugeArray<std::uint32_t> values;
   std::vector<std::uint32_t> expected;
