@@ -119,16 +119,10 @@ bool FieldSearch::plain_record_holds_value(std::string_view text) {
   return false;
 }
 
-// A field's bytes against the value's: what they say is the answer, except that
-// in code page 936 a find may lie across characters and is confirmed on the
-// display text.
+// A field's bytes against the value's; in code page 936 a find counts only where
+// a character of the field starts.
 bool FieldSearch::field_bytes_pass(std::string_view field) {
-  const bool equals = check_.op() == FilterOperator::equals;
-  const bool found = equals ? field == *file_value_ : holds_bytes(field, *file_value_);
-  if (!found || equals || encoding_ == EncodingCode::utf8) return found;
-  shown_.clear();
-  append_display_text(field, encoding_, shown_);
-  return check_.passes(shown_);
+  return check_.op() == FilterOperator::equals ? field == *file_value_ : display_holds(field, *file_value_, encoding_);
 }
 
 }  // namespace tarnlow

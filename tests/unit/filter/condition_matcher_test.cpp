@@ -35,14 +35,18 @@ bool passes_the_plain_way(const FilterCondition& condition, std::string_view sep
 }
 
 // Pieces that records are made of, as code page 936 bytes: 退 CD CB, 货 BB F5,
-// 亅 81 7C (its second byte is the bar), 丄 81 41 (a capital A as its second byte).
-// Each value below is made of the same pieces, so that finds are frequent: in a
-// quoted field, across a separator, straddling two fields, across a quote that
-// goes, and inside a character whose second byte is a separator.
+// 亅 81 7C (its second byte is the bar), 丄 81 41 (a capital A as its second byte),
+// lone lead bytes that pair with what follows, and a four-byte character, 81 30 81
+// 30 (U+0080). Each value below is made of the same pieces, so that finds are
+// frequent: in a quoted field, across a separator, straddling two fields, across a
+// quote that goes, across characters, and inside a character whose second byte is
+// a separator. The UTF-8 records are made of the same characters and of broken
+// sequences.
 const std::vector<std::string_view> kGbkPieces = {
-    "\xcd\xcb", "\xbb\xf5", "\x81\x7c", "\x81\x41", "a", "A", ",", "|", "\"", "\"", "\"\"", std::string_view("\0", 1)};
-const std::vector<std::string_view> kUtf8Pieces = {"退", "货", "亅", "丄", "a",    "A",
-                                                   ",",  "|",  "\"", "\"", "\"\"", std::string_view("\0", 1)};
+    "\xcd\xcb", "\xbb\xf5", "\x81\x7c", "\x81\x41", "\xcd", "\x81", "\x81\x30\x81\x30",       "a",
+    "A",        ",",        "|",        "\"",       "\"",   "\"\"", std::string_view("\0", 1)};
+const std::vector<std::string_view> kUtf8Pieces = {
+    "退", "货", "亅", "丄", "\xe9", "\xe4\xb8", "a", "A", ",", "|", "\"", "\"", "\"\"", std::string_view("\0", 1)};
 
 struct Value {
   FilterOperator op;
@@ -62,9 +66,9 @@ TEST(ConditionMatcher, ShortcutsOnRecordBytesAnswerAsTheWholeSplitDoes) {
   for (const EncodingCode encoding : {EncodingCode::ansi, EncodingCode::utf8}) {
     const std::vector<std::string_view>& pieces = encoding == EncodingCode::ansi ? kGbkPieces : kUtf8Pieces;
     std::uniform_int_distribution<std::size_t> piece(0, pieces.size() - 1);
-    std::uniform_int_distribution<int> length(0, 14);
+    std::uniform_int_distribution<int> length(0, 16);
     std::vector<std::string> records;
-    for (int r = 0; r < 400; ++r) {
+    for (int r = 0; r < 600; ++r) {
       std::string record;
       for (int n = length(generator); n > 0; --n) record += pieces[piece(generator)];
       records.push_back(record);
