@@ -67,7 +67,9 @@ bool LinePrefilter::may_pass(std::string_view line) {
 }
 
 bool LinePrefilter::found(const Needle& needle, std::string_view line) {
-  return holds_bytes(line, needle.bytes, needle.line_case) || found_across_quotes(needle, line);
+  bool holds_quote = false;
+  if (holds_bytes(line, needle.bytes, needle.line_case, holds_quote)) return true;
+  return holds_quote && found_across_quotes(needle, line);
 }
 
 namespace {
