@@ -33,8 +33,8 @@ namespace tarnlow::bench {
 namespace {
 
 constexpr std::int64_t kRows = 1'000'000;
-// The filter's threads read their lines a few megabytes at a time.
-constexpr std::size_t kReadWindowBytes = std::size_t{4} << 20;
+// The filter's threads read their lines a quarter megabyte at a time.
+constexpr std::size_t kReadWindowBytes = std::size_t{256} << 10;
 
 std::string_view line_end_of(TextEncoding encoding) { return encoding == TextEncoding::gbk ? "\r\n" : "\n"; }
 

@@ -6,13 +6,6 @@
 
 namespace tarnlow {
 
-std::uint64_t RecordIndex::operator[](std::int64_t index) const {
-  const auto at = static_cast<std::size_t>(index);
-  const std::uint32_t distance = distances_[at];
-  if (distance == kAside) return set_aside_.at(index);
-  return block_starts_[at / kBlockRecords] + distance;
-}
-
 BufferStatus RecordIndex::reserve(std::int64_t records) {
   const auto count = static_cast<std::size_t>(records);
   if (distances_.reserve(count) != BufferStatus::ok) return BufferStatus::out_of_memory;

@@ -19,8 +19,15 @@ class RecordIndex {
   static constexpr std::size_t kBlockRecords = 4096;
 
   std::int64_t size() const { return static_cast<std::int64_t>(distances_.size()); }
-  // The start of record `index`, counted from 0.
-  std::uint64_t operator[](std::int64_t index) const;
+  // The start of record `index`, counted from 0. Inline: the filter asks it for
+  // every record it reads.
+  std::uint64_t operator[](std::int64_t index) const {
+    const auto at = static_cast<std::size_t>(index);
+    const std::uint32_t distance = distances_[at];
+    if (distance == kAside) [[unlikely]]
+      return set_aside_.at(index);
+    return block_starts_[at / kBlockRecords] + distance;
+  }
 
   [[nodiscard]] BufferStatus reserve(std::int64_t records);
   // Offsets must come in increasing order. Inline: the scan calls it for every record.

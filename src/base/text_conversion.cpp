@@ -164,6 +164,14 @@ std::string utf8_repaired(std::string_view utf8) {
   return out;
 }
 
+std::size_t ansi_character_size(std::string_view ansi, std::size_t at) {
+  const Byte* const start = bytes_of(ansi) + at;
+  if (*start < 0x80) return 1;
+  const Byte* p = start;
+  next_ansi(p, bytes_of(ansi) + ansi.size());
+  return static_cast<std::size_t>(p - start);
+}
+
 char32_t next_code_point(const char*& p, const char* end) {
   const Byte* q = reinterpret_cast<const Byte*>(p);
   if (*q < 0x80) {

@@ -27,6 +27,10 @@ void append_ansi_as_utf8(std::string_view ansi, std::string& out);
 std::string utf8_repaired(std::string_view utf8);
 void append_utf8_repaired(std::string_view utf8, std::string& out);
 
+// How many bytes the code page 936 character at `at` (< ansi.size()) takes as
+// ansi_to_utf8 reads it: one, two or four.
+std::size_t ansi_character_size(std::string_view ansi, std::size_t at);
+
 // The UTF-8 character at p (p < end), or U+FFFD for a maximal ill-formed subpart;
 // p moves past what it read.
 char32_t next_code_point(const char*& p, const char* end);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace tarnlow {
@@ -13,5 +14,11 @@ enum class AsciiCase { as_is, lowered };
 // Made for the filter's short lines, sought millions of times with one needle:
 // it costs nothing to set up, where a general search first studies the needle.
 bool holds_bytes(std::string_view text, std::string_view needle, AsciiCase text_case = AsciiCase::as_is);
+// The same, and when the needle is not found, says besides whether the text holds
+// a double quote, read in the same pass.
+bool holds_bytes(std::string_view text, std::string_view needle, AsciiCase text_case, bool& holds_quote);
+// Where `needle` first occurs in `text` at or after `from`, byte for byte, in the
+// same way; npos when it does not.
+std::size_t find_bytes(std::string_view text, std::string_view needle, std::size_t from = 0);
 
 }  // namespace tarnlow

@@ -1,5 +1,7 @@
 #include "filter/field_search.h"
 
+#include <algorithm>
+
 #include "base/field_splitter.h"
 #include "base/text_conversion.h"
 #include "filter/byte_search.h"
@@ -65,34 +67,62 @@ bool FieldSearch::chosen_field_passes(std::string_view record) {
 }
 
 bool FieldSearch::any_field_passes(std::string_view record) {
-  // Without quotes each field is a run of the record's bytes: only a field whose
-  // bytes hold the value need be decoded, and in UTF-8 not even that.
-  const std::string_view text = text_before_nul(record);
-  if (file_value_ && cuts_plainly_ && text.find('"') == std::string_view::npos) {
-    bool passed = false;
-    for_each_plain_field(text, format_.separator.front(), [&](std::string_view field) {
-      passed = field_bytes_pass(field);
-      return !passed;
-    });
-    return passed;
+  if (!file_value_) {
+    split_fields(record, format_, encoding_, FieldForm::display_text, fields_);
+    for (const std::string_view field : fields_.views()) {
+      if (check_.passes(field)) return true;
+    }
+    return false;
   }
-  split_fields(record, format_, encoding_, FieldForm::display_text, fields_);
+  // Without quotes each field is a run of the record's bytes. Otherwise the fields
+  // are cut as the document's bytes: only a field whose bytes hold the value need
+  // be decoded, and in UTF-8 not even that.
+  const std::string_view text = text_before_nul(record);
+  if (cuts_plainly_ && text.find('"') == std::string_view::npos) {
+    return check_.op() == FilterOperator::contains && !file_value_->empty() ? plain_record_holds_value(text)
+                                                                            : plain_fields_pass(text);
+  }
+  split_fields(record, format_, encoding_, FieldForm::file_bytes, fields_);
   for (const std::string_view field : fields_.views()) {
-    if (check_.passes(field)) return true;
+    if (field_bytes_pass(field)) return true;
   }
   return false;
 }
 
-// A field's bytes against the value's: what they say is the answer, except that
-// in code page 936 a find may lie across characters and is confirmed on the
-// display text.
+bool FieldSearch::plain_fields_pass(std::string_view text) {
+  bool passed = false;
+  for_each_plain_field(text, format_.separator.front(), [&](std::string_view field) {
+    passed = field_bytes_pass(field);
+    return !passed;
+  });
+  return passed;
+}
+
+// One search over the record's bytes: a find lies in the field between the
+// separators around it, unless it holds a separator itself, which no field of a
+// record without quotes does.
+bool FieldSearch::plain_record_holds_value(std::string_view text) {
+  const std::string_view value = *file_value_;
+  const char separator = format_.separator.front();
+  if (value.find(separator) != std::string_view::npos) return false;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t found = find_bytes(text, value, from);
+    if (found == std::string_view::npos) return false;
+    const std::size_t separator_before = text.rfind(separator, found);
+    const std::size_t start = separator_before == std::string_view::npos ? 0 : separator_before + 1;
+    const std::size_t end = std::min(text.find(separator, found + value.size()), text.size());
+    // In code page 936 a find may lie across characters and not pass; a later one
+    // can only pass in a later field.
+    if (field_bytes_pass(text.substr(start, end - start))) return true;
+    from = end + 1;
+  }
+  return false;
+}
+
+// A field's bytes against the value's; in code page 936 a find counts only where
+// a character of the field starts.
 bool FieldSearch::field_bytes_pass(std::string_view field) {
-  const bool equals = check_.op() == FilterOperator::equals;
-  const bool found = equals ? field == *file_value_ : holds_bytes(field, *file_value_);
-  if (!found || equals || encoding_ == EncodingCode::utf8) return found;
-  shown_.clear();
-  append_display_text(field, encoding_, shown_);
-  return check_.passes(shown_);
+  return check_.op() == FilterOperator::equals ? field == *file_value_ : display_holds(field, *file_value_, encoding_);
 }
 
 }  // namespace tarnlow

@@ -28,6 +28,8 @@ class FieldSearch {
  private:
   bool chosen_field_passes(std::string_view record);
   bool any_field_passes(std::string_view record);
+  bool plain_fields_pass(std::string_view text);
+  bool plain_record_holds_value(std::string_view text);
   bool field_bytes_pass(std::string_view field);
 
   const FieldScope scope_;

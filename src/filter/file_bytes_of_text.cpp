@@ -1,6 +1,7 @@
 #include "filter/file_bytes_of_text.h"
 
 #include "base/text_conversion.h"
+#include "filter/byte_search.h"
 
 namespace tarnlow {
 namespace {
@@ -26,6 +27,18 @@ std::optional<std::string> file_bytes_of_text(std::string_view text, EncodingCod
   if (encoding == EncodingCode::utf8) return std::string(text);
   if (holds_private_use_character(text)) return std::nullopt;
   return utf8_in_ansi(text);
+}
+
+bool display_holds(std::string_view field, std::string_view text_bytes, EncodingCode encoding) {
+  field = text_before_nul(field);
+  if (encoding == EncodingCode::utf8) return holds_bytes(field, text_bytes);
+  std::size_t character = 0;  // where the character at or after the last find starts
+  for (std::size_t found = find_bytes(field, text_bytes); found != std::string_view::npos;
+       found = find_bytes(field, text_bytes, found + 1)) {
+    while (character < found) character += ansi_character_size(field, character);
+    if (character == found) return true;
+  }
+  return false;
 }
 
 }  // namespace tarnlow

@@ -22,4 +22,11 @@ namespace tarnlow {
 // shows U+FFFD.
 std::optional<std::string> file_bytes_of_text(std::string_view text, EncodingCode encoding);
 
+// Whether the display text of a field (the document's bytes, up to a NUL byte)
+// holds the text whose bytes file_bytes_of_text gave as `text_bytes`: in UTF-8
+// where the field's bytes hold them; in code page 936 where they are found at the
+// start of one of the field's characters, as its display text reads them, which
+// spares decoding the field.
+bool display_holds(std::string_view field, std::string_view text_bytes, EncodingCode encoding);
+
 }  // namespace tarnlow

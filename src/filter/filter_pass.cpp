@@ -19,8 +19,10 @@ namespace tarnlow {
 namespace {
 
 constexpr std::int64_t kChunkLines = 16384;
-// Each thread reads the lines of its chunks a few megabytes at a time.
-constexpr std::size_t kReadWindowBytes = std::size_t{4} << 20;
+// Each thread reads the lines of its chunks a quarter megabyte at a time: a window
+// that stays in the core's cache costs the copy from the page cache much less than
+// one that goes out to memory and back.
+constexpr std::size_t kReadWindowBytes = std::size_t{256} << 10;
 // How far the helper may run ahead of the rows the table has taken, in chunks, so
 // that the rows found but not yet shown stay few.
 constexpr std::int64_t kChunksAhead = 8;

@@ -62,20 +62,66 @@ void LinePrefilter::note_quotes_in_needles() {
 
 bool LinePrefilter::may_pass(std::string_view line) {
   if (!rules_out_lines_) return true;
-  if (line.find('"') == std::string_view::npos) return holds_what_is_needed(line);
-  if (needles_hold_quotes_) return true;
-  unquoted_line_.clear();
-  for (std::size_t from = 0;;) {
-    const std::size_t quote = line.find('"', from);
-    unquoted_line_.append(line.substr(from, quote - from));
-    if (quote == std::string_view::npos) break;
-    from = quote + 1;
-  }
-  return holds_what_is_needed(unquoted_line_);
+  if (needles_hold_quotes_ && line.find('"') != std::string_view::npos) return true;
+  return holds_what_is_needed(line);
 }
 
-bool LinePrefilter::found(const Needle& needle, std::string_view line) const {
-  return holds_bytes(line, needle.bytes, needle.line_case);
+bool LinePrefilter::found(const Needle& needle, std::string_view line) {
+  bool holds_quote = false;
+  if (holds_bytes(line, needle.bytes, needle.line_case, holds_quote)) return true;
+  return holds_quote && found_across_quotes(needle, line);
+}
+
+namespace {
+
+// Where, going back from `end`, the line holds `count` bytes other than quotes
+// (or where it begins, when it holds fewer).
+std::size_t back_over_unquoted(std::string_view line, std::size_t end, std::size_t count) {
+  std::size_t at = end;
+  for (; at > 0 && count > 0; --at) {
+    if (line[at - 1] != '"') --count;
+  }
+  return at;
+}
+
+// Where, going on from `begin`, the line has held `count` bytes other than quotes
+// (or where it ends, when it holds fewer).
+std::size_t on_over_unquoted(std::string_view line, std::size_t begin, std::size_t count) {
+  std::size_t at = begin;
+  for (; at < line.size() && count > 0; ++at) {
+    if (line[at] != '"') --count;
+  }
+  return at;
+}
+
+}  // namespace
+
+// A needle without quotes that the line with its quotes taken out holds, but the
+// line does not, lies across the place of a run of quotes, at most its size less
+// one byte to either side: only those stretches are read without their quotes.
+// Stretches that touch are read as one, so that no byte is read twice.
+bool LinePrefilter::found_across_quotes(const Needle& needle, std::string_view line) {
+  const std::size_t reach = needle.bytes.size() - 1;
+  if (reach == 0) return false;
+  stretch_.clear();
+  std::size_t taken_up_to = 0;  // where the bytes already in stretch_ end in the line
+  for (std::size_t quote = line.find('"'); quote != std::string_view::npos;) {
+    const std::size_t after_quotes = line.find_first_not_of('"', quote);
+    if (after_quotes == std::string_view::npos) break;
+    const std::size_t begin = back_over_unquoted(line, quote, reach);
+    if (begin > taken_up_to) {
+      if (holds_bytes(stretch_, needle.bytes, needle.line_case)) return true;
+      stretch_.clear();
+      taken_up_to = begin;
+    }
+    const std::size_t end = on_over_unquoted(line, after_quotes, reach);
+    for (std::size_t at = taken_up_to; at < end; ++at) {
+      if (line[at] != '"') stretch_.push_back(line[at]);
+    }
+    taken_up_to = end;
+    quote = line.find('"', after_quotes);
+  }
+  return holds_bytes(stretch_, needle.bytes, needle.line_case);
 }
 
 bool LinePrefilter::holds_what_is_needed(std::string_view line) {

@@ -44,7 +44,8 @@ class LinePrefilter {
     AsciiCase line_case = AsciiCase::as_is;
     int atom = 0;
   };
-  bool found(const Needle& needle, std::string_view line) const;
+  bool found(const Needle& needle, std::string_view line);
+  bool found_across_quotes(const Needle& needle, std::string_view line);
 
   std::vector<Needle> needles_;
   // With a regular expression: RE2's tree of the strings it needs, and the
@@ -59,7 +60,7 @@ class LinePrefilter {
   std::vector<Verdict> tree_verdicts_;
   bool rules_out_lines_ = false;
   bool needles_hold_quotes_ = false;
-  std::string unquoted_line_;
+  std::string stretch_;  // bytes of a line around its quotes, without them
 };
 
 }  // namespace tarnlow

@@ -27,10 +27,8 @@ RowMatcher::RowMatcher(const FieldTest& test, int field_index, EncodingCode enco
 bool RowMatcher::passes(std::string_view field_bytes) {
   if (!is_text_operator(test_.op())) return test_.passes(field_bytes, {}, encoding_);
   if (file_value_) {
-    const bool passes_on_bytes = test_.passes(field_bytes, *file_value_, encoding_);
-    const bool final_answer =
-        !passes_on_bytes || encoding_ == EncodingCode::utf8 || test_.op() == FilterOperator::equals;
-    if (final_answer) return passes_on_bytes;
+    return test_.op() == FilterOperator::equals ? field_bytes == *file_value_
+                                                : display_holds(field_bytes, *file_value_, encoding_);
   }
   display_.clear();
   append_display_text(field_bytes, encoding_, display_);

@@ -34,7 +34,7 @@ class RowMatcher {
   const bool cuts_plainly_;
   // For "=" and "包含": the value as the document's own bytes, when testing a
   // field's bytes against them answers as testing its display text against the
-  // value (in code page 936 a find of "包含" is confirmed on the display text).
+  // value (in code page 936 a find of "包含" counts where a character starts).
   // Nothing when it would not: a value that code page 936 holds only in four bytes
   // or not at all, one that holds a private-use character, or one that shows U+FFFD.
   const std::optional<std::string> file_value_;

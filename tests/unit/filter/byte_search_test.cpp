@@ -66,25 +66,29 @@ TEST(ByteSearch, LoweredTextFindsCapitalsAndOnlyThem) {
 // Texts and needles of a small alphabet, so that near misses abound: the search
 // agrees with std::string_view::find on every one, and with the text's capitals
 // lowered, with find in the lowered text. The alphabet holds bytes that 0x20 set
-// makes alike ('A' 'a', '@' '`', 0x81 0xA1).
+// makes alike ('A' 'a', '@' '`', 0x81 0xA1, 0x02 and the double quote). Where the
+// needle is missing, the search says whether the text holds a double quote.
 TEST(ByteSearch, AgreesWithFindOnRandomTexts) {
   std::mt19937 generator(7);
-  std::uniform_int_distribution<int> letter(0, 7);
+  std::uniform_int_distribution<int> letter(0, 9);
   std::uniform_int_distribution<std::size_t> text_length(0, 80);
   std::uniform_int_distribution<std::size_t> needle_length(1, 6);
   const auto random_text = [&](std::size_t length) {
     std::string text(length, 'a');
-    for (char& c : text) c = "aAb@`\x80\x81\xa1"[letter(generator)];
+    for (char& c : text) c = "aAb@`\x80\x81\xa1\"\x02"[letter(generator)];
     return text;
   };
   for (int round = 0; round < 20000; ++round) {
     const std::string text = random_text(text_length(generator));
     const std::string needle = random_text(needle_length(generator));
     ASSERT_EQ(holds_bytes(text, needle), text.find(needle) != std::string::npos) << text << " / " << needle;
+    const std::size_t from = text.size() / 3;
+    ASSERT_EQ(find_bytes(text, needle, from), text.find(needle, from)) << text << " / " << needle;
     const std::string lowered_needle = ascii_lowered(needle);
-    ASSERT_EQ(holds_bytes(text, lowered_needle, AsciiCase::lowered),
-              ascii_lowered(text).find(lowered_needle) != std::string::npos)
-        << text << " / " << lowered_needle;
+    bool holds_quote = false;
+    const bool held = holds_bytes(text, lowered_needle, AsciiCase::lowered, holds_quote);
+    ASSERT_EQ(held, ascii_lowered(text).find(lowered_needle) != std::string::npos) << text << " / " << lowered_needle;
+    if (!held) ASSERT_EQ(holds_quote, text.find('"') != std::string::npos) << text << " / " << lowered_needle;
   }
 }
 
