@@ -88,7 +88,9 @@ TEST(ByteSearch, AgreesWithFindOnRandomTexts) {
     bool holds_quote = false;
     const bool held = holds_bytes(text, lowered_needle, AsciiCase::lowered, holds_quote);
     ASSERT_EQ(held, ascii_lowered(text).find(lowered_needle) != std::string::npos) << text << " / " << lowered_needle;
-    if (!held) ASSERT_EQ(holds_quote, text.find('"') != std::string::npos) << text << " / " << lowered_needle;
+    if (!held) {
+      ASSERT_EQ(holds_quote, text.find('"') != std::string::npos) << text << " / " << lowered_needle;
+    }
   }
 }
 
