@@ -187,8 +187,11 @@ class RowSorter {
     if (mode() == KeyMode::dictionary) rank_dictionary_values(values);
     if (!sort_entries(entries_, values, stop_)) return failure();
     show_progress(kSortDonePercent);
-    mark_new_values(values);
-    if (!settle_ties(values)) return failure();
+    // Keys that each stand for one value leave no ties to settle: then only a
+    // descending order needs to know where the values change.
+    const bool keys_settle_all = unsettled_.next(0, count_) == count_;
+    if (!keys_settle_all || direction == SortDirection::descending) mark_new_values(values);
+    if (!keys_settle_all && !settle_ties(values)) return failure();
     if (direction == SortDirection::descending) reverse_values(values);
     show_progress(100);
     return {SortOutcome::sorted, FileReadStatus::ok, take_order()};
@@ -316,6 +319,7 @@ class RowSorter {
   // Moves the rows of empty values behind the others, both in file order, and
   // answers how many rows have a value.
   std::size_t put_empty_values_last() {
+    if (empty_.next(0, count_) == count_) return count_;
     std::size_t values = 0;
     for (std::size_t row = 0; row < count_; ++row) {
       if (!empty_.test(row)) entries_[values++] = entries_[row];
