@@ -58,6 +58,8 @@ std::uint64_t ordered_bits(double value) {
 // column: it has few enough digits and is neither too large nor too small for a
 // double to hold it exactly enough.
 bool double_orders(const BillNumber& number, double nearest) {
+  // Most amounts have so few digits in all that neither holds.
+  if (number.digits.size() <= static_cast<std::size_t>(kExactDigits)) return true;
   const int digits = significant_digits(number);
   if (digits == 0) return true;
   const double magnitude = std::abs(nearest);
