@@ -45,7 +45,7 @@ constexpr int kSortDonePercent = 90;
 
 // How the keys of the column are made; a column moves to a later way when the
 // present one does not fit it, and is then keyed again.
-enum class KeyMode : int { number, dictionary, text_prefix };
+enum class KeyMode : int { number, dictionary, ranked_text, text_prefix };
 
 // A double's bits, turned so that they order as the numbers do.
 std::uint64_t ordered_bits(double value) {
@@ -299,6 +299,12 @@ class RowSorter {
         // Ranked once both threads are done: the thread and the value's number for now.
         return std::uint64_t(thread) << 32 | *number;
       }
+      case KeyMode::ranked_text: {
+        const std::optional<std::size_t> got = RankedCharacters::table().key_part(value, 0, maker.key_part);
+        if (!got) return std::nullopt;
+        if (*got > kKeyBytes) unsettled_.set(row);
+        return packed_key(std::span(maker.key_part).first(std::min(*got, kKeyBytes)));
+      }
       case KeyMode::text_prefix: {
         const std::size_t got = maker.collation.key_part(value, 0, maker.key_part);
         if (got > kKeyBytes) unsettled_.set(row);
@@ -507,6 +513,11 @@ class RowSorter {
       const std::size_t from = std::min((round - 1) * kKeyBytes, maker.key.size());
       got = std::min(kKeyBytes, maker.key.size() - from);
       std::memcpy(maker.key_part.data(), maker.key.data() + from, got);
+    } else if (mode() == KeyMode::ranked_text) {
+      // NOTE: Every value was ranked when the keys were made.
+      got = RankedCharacters::table()
+                .key_part(value, round * kKeyBytes, std::span(maker.key_part).first(kKeyBytes))
+                .value_or(0);
     } else {
       got = maker.collation.key_part(value, round * kKeyBytes, std::span(maker.key_part).first(kKeyBytes));
     }

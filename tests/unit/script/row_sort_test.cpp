@@ -182,6 +182,39 @@ Values many_texts(std::size_t count, std::mt19937& random) {
   return values;
 }
 
+// Texts whose every character has a rank (RankedCharacters): Hanzi, digits,
+// lower-case letters and punctuation, many alike in their first four characters,
+// and "重庆", a pair the collator reads as one, which leaves the column to ICU.
+Values ranked_texts(std::size_t count, std::mt19937& random) {
+  const std::vector<std::string> starts = {"北京市朝阳区建国路",
+                                           "北京市朝阳区建设路",
+                                           "华东",
+                                           "华东区",
+                                           "长安街",
+                                           "重要",
+                                           "他",
+                                           "她",
+                                           "它",
+                                           "a10",
+                                           "a9",
+                                           "bob-1",
+                                           "",
+                                           "  "};
+  Values values;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string value = starts[random() % starts.size()];
+    if (random() % 3 != 0 && !value.empty() && value != "  ") value += std::to_string(random() % 500) + "号";
+    values.push_back(value);
+  }
+  return values;
+}
+
+Values ranked_texts_and_a_contraction(std::size_t count, std::mt19937& random) {
+  Values values = ranked_texts(count, random);
+  values[count / 2] = "重庆";
+  return values;
+}
+
 TEST(RowSort, OrdersAsThePlainComparisonDoesOnEveryPath) {
   struct Case {
     const char* name;
@@ -202,6 +235,9 @@ TEST(RowSort, OrdersAsThePlainComparisonDoesOnEveryPath) {
       {"few texts in a dictionary", few_texts, 500, {}},
       {"few texts in a dictionary, two threads", few_texts, 60'000, {}},
       {"few texts beyond a small dictionary", few_texts, 500, small},
+      {"ranked texts beyond a small dictionary", ranked_texts, 3'000, small},
+      {"ranked texts beyond a small dictionary, two threads", ranked_texts, 60'000, small},
+      {"ranked texts and a contraction", ranked_texts_and_a_contraction, 3'000, small},
       {"many texts", many_texts, 3'000, {}},
       {"many texts, small batches", many_texts, 3'000, small},
       {"many texts, two threads", many_texts, 60'000, {}},
