@@ -11,8 +11,6 @@
 #include <limits>
 #include <utility>
 
-#include "base/text_conversion.h"
-
 namespace tarnlow {
 namespace {
 
@@ -73,6 +71,28 @@ std::optional<std::vector<std::u16string>> collator_strings(const UCollator* col
   uset_close(strings);
   if (U_FAILURE(error)) return std::nullopt;
   return found;
+}
+
+// The next character of well-formed UTF-8 when it lies in the Basic Multilingual
+// Plane; false at the end, and before anything else, with `p` left short of `end`.
+bool next_in_plane(const std::uint8_t*& p, const std::uint8_t* end, char32_t& c) {
+  if (p == end) return false;
+  const auto continues = [](std::uint8_t byte) { return (byte & 0xC0) == 0x80; };
+  if (p[0] < 0x80) {
+    c = p[0];
+    p += 1;
+  } else if ((p[0] & 0xE0) == 0xC0 && end - p >= 2 && continues(p[1])) {
+    c = char32_t{p[0] & 0x1Fu} << 6 | (p[1] & 0x3Fu);
+    if (c < 0x80) return false;
+    p += 2;
+  } else if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && continues(p[1]) && continues(p[2])) {
+    c = char32_t{p[0] & 0x0Fu} << 12 | char32_t{p[1] & 0x3Fu} << 6 | (p[2] & 0x3Fu);
+    if (c < 0x800) return false;
+    p += 3;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -188,25 +208,27 @@ std::optional<std::size_t> RankedCharacters::key_part(std::string_view utf8, std
   if (ranks_.empty()) return std::nullopt;
   std::size_t got = 0;
   std::size_t at = 0;  // where the next character's bytes stand in the key
-  const char* p = utf8.data();
-  const char* const end = p + utf8.size();
-  while (p < end) {
-    const char32_t c = next_code_point(p, end);
-    const std::uint16_t rank = c < kPlaneEnd ? ranks_[c] : 0;
+  const auto* p = reinterpret_cast<const std::uint8_t*>(utf8.data());
+  const auto* const end = p + utf8.size();
+  char32_t c = 0;
+  const bool first = next_in_plane(p, end, c);
+  if (!first && p != end) return std::nullopt;
+  for (bool more = first; more;) {
+    const std::uint16_t rank = ranks_[c];
     if (rank == 0) return std::nullopt;
-    if (begins_contraction_[c] && p < end) {
-      const char* next = p;
-      const char32_t following = next_code_point(next, end);
-      if (std::binary_search(
-              contraction_pairs_.begin(), contraction_pairs_.end(),
-              std::pair<char16_t, char16_t>(static_cast<char16_t>(c), static_cast<char16_t>(following)))) {
-        return std::nullopt;
-      }
+    const char32_t current = c;
+    more = next_in_plane(p, end, c);
+    if (!more && p != end) return std::nullopt;
+    if (more && begins_contraction_[current] &&
+        std::binary_search(contraction_pairs_.begin(), contraction_pairs_.end(),
+                           std::pair(static_cast<char16_t>(current), static_cast<char16_t>(c)))) {
+      return std::nullopt;
     }
-    for (const auto byte : {static_cast<std::uint8_t>(rank >> 8), static_cast<std::uint8_t>(rank & 0xFF)}) {
-      if (at >= from && got < out.size()) out[got++] = byte;
-      ++at;
+    if (at + 2 > from && got < out.size()) {
+      if (at >= from) out[got++] = static_cast<std::uint8_t>(rank >> 8);
+      if (got < out.size()) out[got++] = static_cast<std::uint8_t>(rank & 0xFF);
     }
+    at += 2;
   }
   return got;
 }

@@ -64,7 +64,10 @@ TEST(RankedCharacters, OrderTextsAsTheCollatorDoes) {
   ucol_close(collator);
   EXPECT_GT(ranked_pairs, 10'000u);
 
-  for (const char* unranked : {"é", "A", "Ａ", "１", "华东A", "重庆市", "去沈阳"}) {
+  // Beyond the characters the table holds: ill-formed UTF-8, a surrogate's bytes
+  // and a character beyond the Basic Multilingual Plane (U+1F600).
+  for (const char* unranked :
+       {"é", "A", "Ａ", "１", "华东A", "重庆市", "去沈阳", "华\xff", "\xed\xa0\x80", "\xf0\x9f\x98\x80"}) {
     SCOPED_TRACE(unranked);
     EXPECT_EQ(whole_rank_key(unranked), std::nullopt);
   }
