@@ -47,8 +47,9 @@ class Collation {
 // Looked up in a table rather than worked out by ICU.
 class RankedCharacters {
  public:
-  // The table, built from the zh collator at the first call (thread-safe); it
-  // ranks nothing when ICU cannot open the collator.
+  // The table, built from the zh collator at the first call (thread-safe, some
+  // tens of milliseconds); it ranks nothing when ICU cannot open the collator or
+  // list its contractions.
   static const RankedCharacters& table();
 
   // Bytes [from, from + out.size()) of the text's (UTF-8) rank key into `out`;
