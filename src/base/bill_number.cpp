@@ -111,15 +111,50 @@ void normalise(BillNumber& number) {
   if (number.digits.find_first_not_of('0') == std::string::npos) number.negative = false;
 }
 
+bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The form most amounts take, "-1234.50": an optional minus, digits and optional
+// decimals, nothing around them. Read without looking at characters one by one;
+// false for any other text, which the full reading then takes.
+bool read_plain_number(std::string_view text, BillNumber& number) {
+  std::size_t i = 0;
+  const bool negative = !text.empty() && text.front() == '-';
+  if (negative) ++i;
+  const std::size_t whole_begin = i;
+  while (i < text.size() && is_ascii_digit(text[i])) ++i;
+  const std::size_t whole_end = i;
+  if (whole_end == whole_begin) return false;
+  std::size_t decimals_end = whole_end;
+  if (i < text.size()) {
+    if (text[i] != '.') return false;
+    for (++i; i < text.size() && is_ascii_digit(text[i]);) ++i;
+    if (i != text.size() || i == whole_end + 1) return false;
+    decimals_end = i;
+  }
+  // The whole part without its leading zeros, then the decimals as written.
+  std::size_t first = whole_begin;
+  while (first < whole_end && text[first] == '0') ++first;
+  number.digits.assign(text.substr(first, whole_end - first));
+  if (decimals_end > whole_end) number.digits.append(text.substr(whole_end + 1, decimals_end - whole_end - 1));
+  number.decimals = static_cast<int>(decimals_end > whole_end ? decimals_end - whole_end - 1 : 0);
+  number.negative = negative && number.digits.find_first_not_of('0') != std::string::npos;
+  return true;
+}
+
 }  // namespace
 
 bool is_blank_value(std::string_view text) {
+  // Most values begin with a character that is no blank.
+  if (!text.empty() && static_cast<unsigned char>(text.front()) < 0x80 && !is_blank(char32_t(text.front()))) {
+    return false;
+  }
   NormalisedCharacters in(text);
   in.skip_blanks();
   return in.current() == kEnd;
 }
 
 bool read_bill_number(std::string_view text, BillNumber& number) {
+  if (read_plain_number(text, number)) return true;
   number.negative = false;
   number.digits.clear();
   number.decimals = 0;

@@ -47,6 +47,9 @@ class ColumnReader {
 
  private:
   std::string_view record(RecordNumber line);
+  // The bytes of a value as the table shows them; a view of `bytes` itself when
+  // they need no decoding.
+  std::string_view display_text(std::string_view bytes);
 
   const ColumnRows& rows_;
   const std::int64_t field_;

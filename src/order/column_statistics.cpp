@@ -16,9 +16,8 @@
 
 #include "base/bill_number.h"
 #include "base/decimal_sum.h"
-#include "base/huge_array.h"
+#include "base/huge_pages.h"
 #include "order/first_failure.h"
-#include "order/parts_in_place.h"
 
 namespace tarnlow {
 namespace {
@@ -55,19 +54,62 @@ struct HashedRow {
   std::uint64_t hash() const { return std::uint64_t{hash_high} << 32 | hash_low; }
 };
 
-// Puts the rows in 2^bits parts by the top bits of their hashes, part after part,
-// in place; answers where each part begins, and where the last ends.
-std::vector<std::size_t> split_into_parts(HugeArray<HashedRow>& rows, int bits) {
-  const int shift = 64 - bits;
-  const std::size_t parts = std::size_t{1} << bits;
-  const auto part_of = [&](const HashedRow& row) { return static_cast<std::size_t>(row.hash() >> shift); };
-  std::vector<std::size_t> starts(parts + 1, 0);
-  for (const HashedRow& row : rows) ++starts[part_of(row) + 1];
-  for (std::size_t part = 0; part < parts; ++part) starts[part + 1] += starts[part];
-  std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-  move_into_parts(rows.begin(), std::span<const std::size_t>(starts), std::span(next), part_of);
-  return starts;
-}
+// The hashed rows of one thread's half, put into 2^bits parts by the top bits
+// of their hashes as they come, so that no pass moves them afterwards. Each part
+// is a list of chunks carved in turn from one block in memory of its own (huge
+// pages, given back when the statistics are done); every chunk but a part's last
+// is full, so the block needs room for one chunk a part beyond the rows.
+class PartedRows {
+ public:
+  PartedRows(std::size_t rows, int bits)
+      : shift_(64 - bits), chunks_(std::size_t{1} << bits), cursors_(std::size_t{1} << bits) {
+    const std::size_t capacity = rows + chunks_.size() * kChunkRows;
+    bytes_ = huge_page_length(std::max<std::size_t>(capacity, 1) * sizeof(HashedRow));
+    block_ = reinterpret_cast<HashedRow*>(map_huge_pages(bytes_));
+    if (block_ == nullptr) throw std::bad_alloc();
+  }
+  ~PartedRows() { unmap_huge_pages(block_, bytes_); }
+  PartedRows(const PartedRows&) = delete;
+  PartedRows& operator=(const PartedRows&) = delete;
+
+  // NOTE: Never more rows than the constructor was told of.
+  void add(const HashedRow& row) {
+    const auto part = static_cast<std::size_t>(row.hash() >> shift_);
+    Cursor& cursor = cursors_[part];
+    if (cursor.next == cursor.limit) {
+      chunks_[part].push_back(static_cast<std::uint32_t>(carved_));
+      cursor.next = block_ + carved_ * kChunkRows;
+      cursor.limit = cursor.next + kChunkRows;
+      ++carved_;
+    }
+    *cursor.next++ = row;
+  }
+
+  // Calls `take` with each row of a part, in the order they came.
+  template <typename Take>
+  void for_each_in(std::size_t part, Take take) const {
+    for (const std::uint32_t chunk : chunks_[part]) {
+      const HashedRow* const first = block_ + std::size_t{chunk} * kChunkRows;
+      const HashedRow* const last = chunk == chunks_[part].back() ? cursors_[part].next : first + kChunkRows;
+      for (const HashedRow* row = first; row != last; ++row) take(*row);
+    }
+  }
+
+ private:
+  static constexpr std::size_t kChunkRows = 256;
+
+  int shift_;
+  std::size_t bytes_ = 0;
+  HashedRow* block_ = nullptr;
+  std::size_t carved_ = 0;
+  // Each part's chunks, in order, and where the next row of its last one goes.
+  struct Cursor {
+    HashedRow* next = nullptr;
+    HashedRow* limit = nullptr;
+  };
+  std::vector<std::vector<std::uint32_t>> chunks_;
+  std::vector<Cursor> cursors_;
+};
 
 // A distinct value: how often it occurred and its first row.
 struct Occurrences {
@@ -157,9 +199,7 @@ struct LengthRecord {
 
 // What one thread found in its half.
 struct Tally {
-  explicit Tally(std::size_t rows) {
-    if (hashed.reserve(rows) != BufferStatus::ok) throw std::bad_alloc();
-  }
+  Tally(std::size_t rows, int part_bits) : hashed(rows, part_bits) {}
 
   std::int64_t empty = 0;
   std::int64_t numbers = 0;
@@ -169,7 +209,7 @@ struct Tally {
   std::optional<BillNumber> maximum;
   LengthRecord shortest;
   LengthRecord longest;
-  HugeArray<HashedRow> hashed;
+  PartedRows hashed;
 
   void take(std::string_view value, std::int64_t row, BillNumber& number) {
     if (is_blank_value(value)) {
@@ -177,9 +217,8 @@ struct Tally {
       return;
     }
     const std::uint64_t hash = hash_of(value);
-    // NOTE: The constructor reserved a row for each of the half's.
-    static_cast<void>(hashed.push_back(
-        {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(row)}));
+    hashed.add(
+        {static_cast<std::uint32_t>(hash >> 32), static_cast<std::uint32_t>(hash), static_cast<std::uint32_t>(row)});
     if (read_bill_number(value, number)) take_number(number);
     const std::size_t characters = characters_in(value);
     if (!shortest.found || characters < shortest.characters) shortest = {true, characters, std::string(value)};
@@ -225,26 +264,21 @@ class StatisticsPass {
   StatisticsResult run() {
     if (count_ > std::numeric_limits<std::uint32_t>::max()) return {StatisticsOutcome::out_of_memory, {}, {}};
     const std::int64_t middle = count_ / 2;
-    std::array<Tally, 2> tallies{Tally(static_cast<std::size_t>(middle)),
-                                 Tally(static_cast<std::size_t>(count_ - middle))};
+    // The values are counted part by part of their hashes, each thread its half
+    // of the parts, from the rows of both halves in file order.
+    const int bits = part_bits();
+    std::array<Tally, 2> tallies{Tally(static_cast<std::size_t>(middle), bits),
+                                 Tally(static_cast<std::size_t>(count_ - middle), bits)};
     on_both_threads([&](int thread) {
       tally(thread == 0 ? 0 : middle, thread == 0 ? middle : count_, tallies[static_cast<std::size_t>(thread)]);
     });
     if (failure_.happened() || stop_) return failure();
 
-    // The values are counted part by part of their hashes, each thread its half
-    // of the parts, from the rows of both halves in file order.
-    const int bits = part_bits();
-    std::array<std::vector<std::size_t>, 2> starts;
-    on_both_threads([&](int thread) {
-      const auto half = static_cast<std::size_t>(thread);
-      starts[half] = split_into_parts(tallies[half].hashed, bits);
-    });
     std::array<PartTotals, 2> totals;
     const std::size_t parts = std::size_t{1} << bits;
     on_both_threads([&](int thread) {
       const std::size_t first = thread == 0 ? 0 : parts / 2;
-      count_parts({first, first + parts / 2}, parts, tallies, starts, totals[static_cast<std::size_t>(thread)]);
+      count_parts({first, first + parts / 2}, parts, tallies, totals[static_cast<std::size_t>(thread)]);
     });
     if (failure_.happened() || stop_) return failure();
 
@@ -305,17 +339,16 @@ class StatisticsPass {
   }
 
   // Counts the values of parts [first, last) of `parts`.
-  void count_parts(std::pair<std::size_t, std::size_t> first_last, std::size_t parts, std::array<Tally, 2>& tallies,
-                   const std::array<std::vector<std::size_t>, 2>& starts, PartTotals& totals) {
+  void count_parts(std::pair<std::size_t, std::size_t> first_last, std::size_t parts,
+                   const std::array<Tally, 2>& tallies, PartTotals& totals) {
     PartCounts counts;
     for (std::size_t part = first_last.first; part < first_last.second; ++part) {
       if (stop_ || failure_.happened()) return;
       counts.clear();
-      for (std::size_t half = 0; half < 2; ++half) {
-        const HugeArray<HashedRow>& rows = tallies[half].hashed;
-        for (std::size_t i = starts[half][part]; i < starts[half][part + 1]; ++i) {
-          if (counts.count(rows[i].hash(), rows[i].row)) ++totals.distinct;
-        }
+      for (const Tally& tally : tallies) {
+        tally.hashed.for_each_in(part, [&](const HashedRow& row) {
+          if (counts.count(row.hash(), row.row)) ++totals.distinct;
+        });
       }
       for (const Occurrences& value : counts.slots()) {
         if (value.hash != 0) totals.top.offer(value);

@@ -45,7 +45,7 @@ constexpr int kSortDonePercent = 90;
 
 // How the keys of the column are made; a column moves to a later way when the
 // present one does not fit it, and is then keyed again.
-enum class KeyMode : int { number, dictionary, text_prefix };
+enum class KeyMode : int { number, dictionary, ranked_text, text_prefix };
 
 // A double's bits, turned so that they order as the numbers do.
 std::uint64_t ordered_bits(double value) {
@@ -58,6 +58,8 @@ std::uint64_t ordered_bits(double value) {
 // column: it has few enough digits and is neither too large nor too small for a
 // double to hold it exactly enough.
 bool double_orders(const BillNumber& number, double nearest) {
+  // Most amounts have so few digits in all that neither holds.
+  if (number.digits.size() <= static_cast<std::size_t>(kExactDigits)) return true;
   const int digits = significant_digits(number);
   if (digits == 0) return true;
   const double magnitude = std::abs(nearest);
@@ -187,8 +189,11 @@ class RowSorter {
     if (mode() == KeyMode::dictionary) rank_dictionary_values(values);
     if (!sort_entries(entries_, values, stop_)) return failure();
     show_progress(kSortDonePercent);
-    mark_new_values(values);
-    if (!settle_ties(values)) return failure();
+    // Keys that each stand for one value leave no ties to settle: then only a
+    // descending order needs to know where the values change.
+    const bool keys_settle_all = unsettled_.next(0, count_) == count_;
+    if (!keys_settle_all || direction == SortDirection::descending) mark_new_values(values);
+    if (!keys_settle_all && !settle_ties(values)) return failure();
     if (direction == SortDirection::descending) reverse_values(values);
     show_progress(100);
     return {SortOutcome::sorted, FileReadStatus::ok, take_order()};
@@ -294,6 +299,12 @@ class RowSorter {
         // Ranked once both threads are done: the thread and the value's number for now.
         return std::uint64_t(thread) << 32 | *number;
       }
+      case KeyMode::ranked_text: {
+        const std::optional<std::size_t> got = RankedCharacters::table().key_part(value, 0, maker.key_part);
+        if (!got) return std::nullopt;
+        if (*got > kKeyBytes) unsettled_.set(row);
+        return packed_key(std::span(maker.key_part).first(std::min(*got, kKeyBytes)));
+      }
       case KeyMode::text_prefix: {
         const std::size_t got = maker.collation.key_part(value, 0, maker.key_part);
         if (got > kKeyBytes) unsettled_.set(row);
@@ -316,6 +327,7 @@ class RowSorter {
   // Moves the rows of empty values behind the others, both in file order, and
   // answers how many rows have a value.
   std::size_t put_empty_values_last() {
+    if (empty_.next(0, count_) == count_) return count_;
     std::size_t values = 0;
     for (std::size_t row = 0; row < count_; ++row) {
       if (!empty_.test(row)) entries_[values++] = entries_[row];
@@ -501,6 +513,11 @@ class RowSorter {
       const std::size_t from = std::min((round - 1) * kKeyBytes, maker.key.size());
       got = std::min(kKeyBytes, maker.key.size() - from);
       std::memcpy(maker.key_part.data(), maker.key.data() + from, got);
+    } else if (mode() == KeyMode::ranked_text) {
+      // NOTE: Every value was ranked when the keys were made.
+      got = RankedCharacters::table()
+                .key_part(value, round * kKeyBytes, std::span(maker.key_part).first(kKeyBytes))
+                .value_or(0);
     } else {
       got = maker.collation.key_part(value, round * kKeyBytes, std::span(maker.key_part).first(kKeyBytes));
     }

@@ -39,8 +39,9 @@ struct SortResult {
 //
 // Each row gets a key of eight bytes, read in one pass: the number's double; a
 // text's rank among the column's values while there are few of them; otherwise the
-// first bytes of its sort key. Rows whose keys are equal but whose values may
-// differ (more digits than a double holds, longer sort keys) are read again in
+// first bytes of its rank key (RankedCharacters) when every character of the
+// column has a rank, or else of its sort key. Rows whose keys are equal but whose
+// values may differ (more digits than a double holds, longer keys) are read again in
 // file order, many groups at once, and keyed by the next bytes of what they sort
 // by until their order is settled.
 SortResult sort_rows(const ColumnRows& rows, int column, SortDirection direction, const std::atomic<bool>& stop,

@@ -17,6 +17,10 @@ constexpr std::size_t kComparedEntries = 64;
 // few milliseconds at most.
 constexpr std::size_t kCheckedEntries = std::size_t{1} << 16;
 constexpr std::size_t kPivotSamples = 1023;
+// A part this small or smaller is moved into its parts through a copy, which
+// reads it in order rather than chasing each entry's place; larger ones are moved
+// in place, so that a sort needs no memory as large as its entries.
+constexpr std::size_t kCopiedEntries = std::size_t{1} << 17;
 // An entry sorts by twelve bytes: its key's eight, then its row's four.
 constexpr int kSortBytes = 12;
 
@@ -36,9 +40,11 @@ SortEntry sampled_median(const SortEntry* first, std::size_t count, std::size_t 
 }
 
 // Sorts the entries, which agree in their bytes before `byte`, by the bytes from
-// `byte` on: they are put in 256 parts by that byte, in place, and each part is
-// sorted by the bytes after it, until a part is small enough to compare.
-bool sort_part(SortEntry* first, SortEntry* last, int byte, const std::atomic<bool>& stop) {
+// `byte` on: they are put in 256 parts by that byte, and each part is sorted by
+// the bytes after it, until a part is small enough to compare. `copy` is the
+// thread's room for a small part's copy, reserved for the largest.
+bool sort_part(SortEntry* first, SortEntry* last, int byte, const std::atomic<bool>& stop,
+               std::vector<SortEntry>& copy) {
   const auto count = static_cast<std::size_t>(last - first);
   if (count >= kCheckedEntries && stop) return false;
   if (count <= kComparedEntries || byte == kSortBytes) {
@@ -48,14 +54,21 @@ bool sort_part(SortEntry* first, SortEntry* last, int byte, const std::atomic<bo
   std::array<std::size_t, 257> starts{};
   for (const SortEntry* entry = first; entry != last; ++entry) ++starts[byte_of(*entry, byte) + 1];
   // Bytes all alike need no moving.
-  if (std::find(starts.begin(), starts.end(), count) != starts.end()) return sort_part(first, last, byte + 1, stop);
+  if (std::find(starts.begin(), starts.end(), count) != starts.end()) {
+    return sort_part(first, last, byte + 1, stop, copy);
+  }
   for (std::size_t part = 0; part < 256; ++part) starts[part + 1] += starts[part];
   std::array<std::size_t, 256> next{};
   std::copy(starts.begin(), starts.end() - 1, next.begin());
-  move_into_parts(first, std::span<const std::size_t>(starts), std::span(next),
-                  [byte](const SortEntry& entry) { return std::size_t{byte_of(entry, byte)}; });
+  if (count <= kCopiedEntries) {
+    copy.assign(first, last);
+    for (const SortEntry& entry : copy) first[next[byte_of(entry, byte)]++] = entry;
+  } else {
+    move_into_parts(first, std::span<const std::size_t>(starts), std::span(next),
+                    [byte](const SortEntry& entry) { return std::size_t{byte_of(entry, byte)}; });
+  }
   for (std::size_t part = 0; part < 256; ++part) {
-    if (!sort_part(first + starts[part], first + starts[part + 1], byte + 1, stop)) return false;
+    if (!sort_part(first + starts[part], first + starts[part + 1], byte + 1, stop, copy)) return false;
   }
   return true;
 }
@@ -63,7 +76,11 @@ bool sort_part(SortEntry* first, SortEntry* last, int byte, const std::atomic<bo
 }  // namespace
 
 bool sort_entries(SortEntry* entries, std::size_t count, const std::atomic<bool>& stop) {
-  if (count <= kCheckedEntries) return sort_part(entries, entries + count, 0, stop);
+  // Each thread's room for copies is taken before the threads start, so that
+  // running out of memory is this call's bad_alloc rather than a helper's.
+  std::array<std::vector<SortEntry>, 2> copies;
+  for (std::vector<SortEntry>& copy : copies) copy.reserve(std::min(count, kCopiedEntries));
+  if (count <= kCheckedEntries) return sort_part(entries, entries + count, 0, stop, copies[0]);
   // Each thread partitions its half around the same pivot; the two middle blocks
   // then change places, and each thread sorts one side.
   const SortEntry pivot = sampled_median(entries, count, kPivotSamples);
@@ -77,8 +94,8 @@ bool sort_entries(SortEntry* entries, std::size_t count, const std::atomic<bool>
   SortEntry* const split = std::rotate(first_split, half, second_split);
 
   bool helper_done = false;
-  helper = std::thread([&] { helper_done = sort_part(split, end, 0, stop); });
-  const bool done = sort_part(entries, split, 0, stop);
+  helper = std::thread([&] { helper_done = sort_part(split, end, 0, stop, copies[1]); });
+  const bool done = sort_part(entries, split, 0, stop, copies[0]);
   helper.join();
   return done && helper_done;
 }

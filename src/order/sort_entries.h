@@ -30,8 +30,9 @@ static_assert(sizeof(SortEntry) == 12);
 
 // Sorts the entries on two threads: one partition around a sampled median, then
 // each part on a thread of its own, by radix on the key's and the row's bytes
-// until a part is small enough to compare. Answers false when stopped, which it
-// looks at between parts; the entries are then in no particular order.
+// until a part is small enough to compare; parts of up to 1.5 MB go through a
+// copy of their own. Answers false when stopped, which it looks at between parts;
+// the entries are then in no particular order.
 bool sort_entries(SortEntry* entries, std::size_t count, const std::atomic<bool>& stop);
 
 }  // namespace tarnlow

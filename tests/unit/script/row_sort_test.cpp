@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
@@ -134,6 +135,21 @@ Values bill_numbers(std::size_t count, std::mt19937& random) {
   return values;
 }
 
+// Amounts a double tells apart, without an empty value among them, many equal
+// ("12.5" and "12.50" too): their keys settle every order but that of ties.
+Values plain_amounts(std::size_t count, std::mt19937& random) {
+  Values values;
+  for (std::size_t i = 0; i < count; ++i) {
+    const int cents = static_cast<int>(random() % 400) - 100;
+    const std::string sign = cents < 0 ? "-" : "";
+    const int magnitude = std::abs(cents);
+    std::string value = sign + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+    if (random() % 2 == 0) value += "0";
+    values.push_back(value);
+  }
+  return values;
+}
+
 Values few_texts(std::size_t count, std::mt19937& random) {
   // 华东 has a sort key of eight bytes exactly, 华东区 and 已完成 longer ones.
   const std::vector<std::string> texts = {"华东", "华东区", "华南", "已完成", "b", "B", "a10", "a9", "", "张三", "bob"};
@@ -166,6 +182,39 @@ Values many_texts(std::size_t count, std::mt19937& random) {
   return values;
 }
 
+// Texts whose every character has a rank (RankedCharacters): Hanzi, digits,
+// lower-case letters and punctuation, many alike in their first four characters,
+// and "重庆", a pair the collator reads as one, which leaves the column to ICU.
+Values ranked_texts(std::size_t count, std::mt19937& random) {
+  const std::vector<std::string> starts = {"北京市朝阳区建国路",
+                                           "北京市朝阳区建设路",
+                                           "华东",
+                                           "华东区",
+                                           "长安街",
+                                           "重要",
+                                           "他",
+                                           "她",
+                                           "它",
+                                           "a10",
+                                           "a9",
+                                           "bob-1",
+                                           "",
+                                           "  "};
+  Values values;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string value = starts[random() % starts.size()];
+    if (random() % 3 != 0 && !value.empty() && value != "  ") value += std::to_string(random() % 500) + "号";
+    values.push_back(value);
+  }
+  return values;
+}
+
+Values ranked_texts_and_a_contraction(std::size_t count, std::mt19937& random) {
+  Values values = ranked_texts(count, random);
+  values[count / 2] = "重庆";
+  return values;
+}
+
 TEST(RowSort, OrdersAsThePlainComparisonDoesOnEveryPath) {
   struct Case {
     const char* name;
@@ -181,9 +230,14 @@ TEST(RowSort, OrdersAsThePlainComparisonDoesOnEveryPath) {
       {"numbers in every form, one thread", bill_numbers, 500, {}},
       {"numbers in every form, two threads", bill_numbers, 60'000, {}},
       {"numbers in every form, small batches", bill_numbers, 3'000, small},
+      {"plain amounts without empty values", plain_amounts, 500, {}},
+      {"plain amounts without empty values, two threads", plain_amounts, 60'000, {}},
       {"few texts in a dictionary", few_texts, 500, {}},
       {"few texts in a dictionary, two threads", few_texts, 60'000, {}},
       {"few texts beyond a small dictionary", few_texts, 500, small},
+      {"ranked texts beyond a small dictionary", ranked_texts, 3'000, small},
+      {"ranked texts beyond a small dictionary, two threads", ranked_texts, 60'000, small},
+      {"ranked texts and a contraction", ranked_texts_and_a_contraction, 3'000, small},
       {"many texts", many_texts, 3'000, {}},
       {"many texts, small batches", many_texts, 3'000, small},
       {"many texts, two threads", many_texts, 60'000, {}},
