@@ -128,15 +128,6 @@ TEST(HeadStart, EncodingTheWholeFileOverturnsIsCorrectedOnThePageTheUserIsOn) {
   EXPECT_EQ(table_rows(last).back(), (std::vector<std::string>{"205", "中文", "5"}));
 }
 
-// Everything but the status bar, which reports the time the load took and what
-// the head start corrected, and the window thread's longest pause.
-Json without_timing(Json dump) {
-  dump.erase("status");
-  dump.erase("status_log");
-  dump["state"].erase("longest_gap_ms");
-  return dump;
-}
-
 TEST(HeadStart, EndsAsALoadThatReadTheWholeFileFirst) {
   std::string late_quote = "id,text\n" + numbered_rows(1, 30) + "31,\"";
   for (int i = 0; i < 200; ++i) late_quote += "line\n";

@@ -7,31 +7,21 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.h"
 #include "base/decimal_text.h"
 #include "base/document_state.h"
-#include "front/headless/headless_toolkit.h"
+#include "program_fixture.h"
 #include "test_files.h"
 #include "ui/table_store.h"
 
 namespace tarnlow::testing {
 namespace {
 
-class PagesWhileTheFileIsRead : public ::testing::Test {
+class PagesWhileTheFileIsRead : public ProgramFixture {
  protected:
-  PagesWhileTheFileIsRead() : window_(program_.path()) {
-    install_toolkit(&window_);
-    create_document_state();
-    window_.create_main_window();
+  PagesWhileTheFileIsRead() {
     // Every file below is read in slices, and the pages may grow after each.
     document().head_start_bytes = std::uint64_t{64} << 10;
     document().pages_grow_every_ms = 0;
-  }
-  ~PagesWhileTheFileIsRead() override {
-    window_.close_main_window();
-    join_background_load();
-    release_document_state();
-    install_toolkit(nullptr);
   }
 
   void open(const std::filesystem::path& file) {
@@ -51,9 +41,7 @@ class PagesWhileTheFileIsRead : public ::testing::Test {
     return rows;
   }
 
-  TemporaryFolder program_;
   TemporaryFolder data_;
-  HeadlessToolkit window_;
 };
 
 // "id,name" and then `rows` rows "N,name N", padded so that the file spans several

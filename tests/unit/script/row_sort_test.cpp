@@ -158,6 +158,18 @@ Values few_texts(std::size_t count, std::mt19937& random) {
   return values;
 }
 
+// `count` texts, each one of `starts`, two in three of the non-blank ones
+// followed by a house number.
+Values texts_from(const std::vector<std::string>& starts, std::size_t count, std::mt19937& random) {
+  Values values;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string value = starts[random() % starts.size()];
+    if (random() % 3 != 0 && !value.empty() && value != "  ") value += std::to_string(random() % 500) + "号";
+    values.push_back(value);
+  }
+  return values;
+}
+
 Values many_texts(std::size_t count, std::mt19937& random) {
   // Four U+FFFF make a sort key whose first eight bytes are all 0xFF (EF BF BF is
   // U+FFFF in UTF-8).
@@ -173,13 +185,7 @@ Values many_texts(std::size_t count, std::mt19937& random) {
                                            "  ",
                                            "10",
                                            "9"};
-  Values values;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::string value = starts[random() % starts.size()];
-    if (random() % 3 != 0 && !value.empty() && value != "  ") value += std::to_string(random() % 500) + "号";
-    values.push_back(value);
-  }
-  return values;
+  return texts_from(starts, count, random);
 }
 
 // Texts whose every character has a rank (RankedCharacters): Hanzi, digits,
@@ -200,13 +206,7 @@ Values ranked_texts(std::size_t count, std::mt19937& random) {
                                            "bob-1",
                                            "",
                                            "  "};
-  Values values;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::string value = starts[random() % starts.size()];
-    if (random() % 3 != 0 && !value.empty() && value != "  ") value += std::to_string(random() % 500) + "号";
-    values.push_back(value);
-  }
-  return values;
+  return texts_from(starts, count, random);
 }
 
 Values ranked_texts_and_a_contraction(std::size_t count, std::mt19937& random) {

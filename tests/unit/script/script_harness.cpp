@@ -47,6 +47,13 @@ std::vector<std::string> column_titles(const Json& dump) {
 std::string separator_box(const Json& dump) { return dump.at("controls").at("编辑框_分隔符").at("text"); }
 std::string totals(const Json& dump) { return dump.at("controls").at("标签_总页数").at("text"); }
 
+Json without_timing(Json dump) {
+  dump.erase("status");
+  dump.erase("status_log");
+  dump["state"].erase("longest_gap_ms");
+  return dump;
+}
+
 std::vector<std::string> message_texts(const Json& dump) {
   std::vector<std::string> texts;
   for (const Json& message : dump.at("messages")) texts.push_back(message.at("text"));

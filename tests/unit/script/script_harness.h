@@ -65,5 +65,8 @@ std::vector<std::string> message_texts(const Json& dump);
 // Whether the seven buttons of filter, paging, export and Go are all enabled (true),
 // all disabled (false); fails the test when they disagree.
 bool seven_buttons_enabled(const Json& dump);
+// A dump less what depends on timing: the status bar, which reports the time a
+// load took, and the window thread's longest pause.
+Json without_timing(Json dump);
 
 }  // namespace tarnlow::testing

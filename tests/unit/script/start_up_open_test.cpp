@@ -15,15 +15,6 @@ namespace {
 
 constexpr std::chrono::seconds kAnswerLimit{60};
 
-// What a dump shows of the window and the document, less what depends on timing:
-// the longest dispatch gap, and the status bar with the load's time and rate.
-Json comparable(Json dump) {
-  dump.erase("status");
-  dump.erase("status_log");
-  dump["state"].erase("longest_gap_ms");
-  return dump;
-}
-
 TEST(StartUpOpen, OpensAsTheSameFileChosenInTheDialog) {
   TemporaryFolder folder;
   const std::string rows = "id,name\r\n1,a\r\n2,b\r\n";
@@ -46,7 +37,7 @@ TEST(StartUpOpen, OpensAsTheSameFileChosenInTheDialog) {
     const auto started = Script().started_with(c.path)("wait")("dump").run();
     const auto chosen = Script()("dialog", c.path.string())("toolbar", 0)("wait")("dump").run();
     ASSERT_EQ(started.status, ScriptStatus::ok) << started.errors;
-    EXPECT_EQ(comparable(started.dumps.at(0)), comparable(chosen.dumps.at(0)));
+    EXPECT_EQ(without_timing(started.dumps.at(0)), without_timing(chosen.dumps.at(0)));
   }
 }
 
