@@ -187,7 +187,11 @@ void take_over_whole_file(const FileScan& whole, const PagesSoFar& pages) {
   if (table_differs(head, final_decisions)) {
     if (!draw_again(whole, final_decisions, head.encoding)) return;
   } else {
+    // The last page of the records shown so far may lack rows the whole file has.
+    const std::optional<std::int64_t> page = typed_whole_number(doc.page_box_text);
+    const bool on_last_page = page && *page == doc.total_pages;
     update_page_label();
+    if (on_last_page) show_page(PageNumber{*page});
   }
   finish_loading(whole.records, corrections_of(head, final_decisions));
 }

@@ -84,8 +84,12 @@ TEST_F(PagesWhileTheFileIsRead, TotalsGrowAndTheNewPagesShowTheirRowsOnlyWhereTh
     window_.watch_posted_calls([&] {
       const DocumentState& doc = document();
       if (doc.is_idle != 0) return;
+      const std::int64_t records = doc.line_count;
+      const std::string totals = window_.control(Control::标签_总页数).text;
       window_.click(Control::按钮_尾页);
-      steps.push_back({doc.line_count, window_.control(Control::标签_总页数).text, shown_rows()});
+      // The load may end while the click fills the page: the page on view then is
+      // checked once the load is over.
+      if (doc.is_idle == 0) steps.push_back({records, totals, shown_rows()});
     });
     open(data_.write("rows.csv", c.content));
     window_.watch_posted_calls(nullptr);
@@ -111,6 +115,18 @@ TEST_F(PagesWhileTheFileIsRead, TotalsGrowAndTheNewPagesShowTheirRowsOnlyWhereTh
       }
     }
     EXPECT_EQ(grew > 0, c.grows) << steps.size() << " steps";
+
+    // The page on view after the load holds every row the whole file gives it,
+    // though it was the last page of fewer records when the load ended.
+    const std::int64_t page = std::stoll(window_.control(Control::编辑框_页码).text);
+    const std::int64_t first_row = (page - 1) * 20 + 1;
+    std::vector<std::string> expected_ids;
+    for (std::int64_t row = first_row; row < first_row + 20 && row <= records - 1; ++row) {
+      expected_ids.push_back(std::to_string(row));
+    }
+    std::vector<std::string> ids;
+    for (const auto& row : shown_rows()) ids.push_back(row.at(0));
+    EXPECT_EQ(ids, expected_ids) << "page " << page;
   }
 }
 
